@@ -1,0 +1,370 @@
+// The command dispatcher: every menu item, accelerator key and internal event runs
+// here, on the main thread, by number.
+#include "app/Commands.h"
+
+#include "app/Desktop.h"
+#include "app/Dialogs.h"
+#include "app/Platform.h"
+#include "app/ProgramRuns.h"
+#include "capture/ExternalPrograms.h"
+#include "app/Startup.h"
+#include "capture/Capture.h"
+#include "capture/CaptureCommands.h"
+#include "options/OptionsFile.h"
+#include "serial/Port.h"
+#include "terminal/Terminal.h"
+
+#include <cstdio>
+#include <set>
+
+namespace yax {
+
+namespace {
+
+// Commands this program performs. Items of features still to come stay disabled.
+const std::set<int> kAvailable = {
+    CmdFlushReceived, CmdSendTypedByte, CmdFifth, CmdSecond,
+    CmdLogOpen, CmdLogClose, CmdLogToggle, CmdLogSetName, CmdCaptureClear, CmdCaptureClearQuiet,
+    CmdLogDefaultName, CmdCaptureLoad, CmdCapturePrint, CmdCaptureEdit,
+    CmdOptionsSaveAs, CmdOptionsLoad, CmdOptionsReset,
+    CmdSerialReport, CmdNotImplemented1, CmdNotImplemented2,
+    CmdSendBreak, CmdEditor, CmdLockMacros, CmdUnlockMacros, CmdShell, CmdTransferShell,
+    CmdHelpLesser, CmdHelpProblems, CmdHelpContents, CmdHelpOverview, CmdHelpUsing, CmdHelpKeys,
+    CmdAbout, CmdHelpIntro, CmdHelpTopics, CmdHelpScript,
+    CmdClipMark, CmdClearScreen, CmdExit,
+};
+
+int receivePasses = 0;
+
+void SendTypedByte(int c)
+{
+    PortPutByte(c);
+    if (Opt.LocalEcho) {
+        char ch = static_cast<char>(c);
+        TermWrite(&ch, 1);
+        if (c == '\b' && Opt.DestructiveBs)
+            TermWrite(" \b", 2);
+        if (c == '\r')
+            TermWrite("\n", 1);
+    }
+}
+
+void Fifth()
+{
+    UpdateMenus();
+    if (!TransferActive) {
+        if (Opt.LedMode == 0 && !(PortStatus & kLampHostControl))
+            PortStatus &= ~kLampSd;
+        TheDesktop().RedrawLamps();
+    }
+}
+
+void Second()
+{
+    UpdateClock();
+    TheDesktop().Refresh();
+    if (ScriptTimer(-1))
+        ExecCommand(CmdScriptTimeout);
+}
+
+void SaveOptionsAs()
+{
+    if (OptionsSave(nullptr) != 0)
+        StatusPopup(LoadMsg(9130), 0);
+    else
+        OptionsModified = false;
+}
+
+// Applies changed settings: the line, the screen, the window options and the menus.
+void Apply()
+{
+    PortApplySettings();
+    SetScreenColors();
+    ApplyWindowOptions();
+    Refresh();
+    OptionsModified = true;
+}
+
+void LoadOptions(const std::optional<std::string>& ptr)
+{
+    if (OptionsLoad(ptr ? ptr->c_str() : nullptr) == 0) {
+        Apply();
+        // Modem initialisation after a load belongs to modem control, which comes later.
+    }
+    OptionsModified = true;
+}
+
+void ResetOptions()
+{
+    OptionsReset(Opt);
+    CurrentOptionsFile.clear();
+    Apply();
+}
+
+void RunShell(bool transfer)
+{
+    ProgramRun run = ShellRun(Opt.ShellProgram, LoadMsg(9129));
+    if (transfer) {
+        TransferActive = true;
+        run.InheritFd = PortFd();
+    }
+    if (!TheDesktop().RunProgram(run, true))
+        StatusPopup("Can't start " + run.Program, 0);
+    if (transfer)
+        TransferActive = false;
+}
+
+int Exit()
+{
+    const char* title = LoadMsg(10003);
+    if (Opt.ValidCd && CarrierPresent() && PortIsOpen()) {
+        if (!AskYesNo(title, LoadMsg(9125)))
+            return 0;
+    } else if (Opt.ConfirmExit) {
+        if (!AskYesNo(title, "Are you sure?"))
+            return 0;
+    }
+    if (OptionsModified && Opt.SaveOnExit) {
+        // Without a current file the settings go to the standard file rather than to the
+        // options directory's name, which would fail.
+        std::string file = CurrentOptionsFile.empty() ? StandardOptionsFile() : CurrentOptionsFile;
+        OptionsSave(file.c_str());
+    }
+    return 1;
+}
+
+} // namespace
+
+int PollIdleCount = 0;
+int PollRate = 0;
+
+bool CommandAvailable(int cmd)
+{
+    return kAvailable.count(cmd) != 0;
+}
+
+void PostCommand(int cmd, int arg, std::optional<std::string> ptr)
+{
+    TheDesktop().PostCommand(cmd, arg, std::move(ptr));
+}
+
+bool PostMenuCommand(int cmd)
+{
+    if (!TheDesktop().MenuItemEnabled(cmd))
+        return false;
+    PostCommand(cmd);
+    return true;
+}
+
+void SetPollRate(int ms)
+{
+    if (ms == PollRate)
+        return;
+    PollRate = ms;
+    TheDesktop().StartTimer(1, ms);
+    if (Startup.DebugFlags & kDebugReadTrace)
+        TheDesktop().Tone(ms == 200 ? 100 : 2000, 100);
+}
+
+void KeyActivity()
+{
+    PollIdleCount = 0;
+    SetPollRate(10);
+}
+
+void TimerTick(int id)
+{
+    switch (id) {
+    case 1:
+        if (HandleAppMessage(WM_RECEIVE)) {
+            PollIdleCount = 0;
+            SetPollRate(10);
+        } else if (++PollIdleCount >= 100) {
+            SetPollRate(200);
+        }
+        break;
+    case 2: HandleAppMessage(WM_FIFTH); break;
+    case 3: HandleAppMessage(WM_SECOND); break;
+    case 4:
+        TheDesktop().StopTimer(4);
+        HandleAppMessage(WM_SCRIPTTIMER);
+        break;
+    default: break;
+    }
+}
+
+int HandleAppMessage(int msg, int mp1, int mp2)
+{
+    switch (msg) {
+    case WM_RECEIVE: {
+        if (TransferActive)
+            return 0;
+        int cmd = ProcessReceived();
+        if (cmd < 0)
+            return 0;
+        ExecCommand(CmdFlushReceived);
+        if (cmd > 0)
+            ExecCommand(cmd);
+        // Keep reading at once while data flows; every eighth pass waits for the timer
+        // so that the window gets painted.
+        if (++receivePasses % 8 != 0)
+            PostCommand(WM_RECEIVE);
+        return 1;
+    }
+    case WM_TYPED: return ExecCommand(CmdSendTypedByte, mp1);
+    case WM_SECOND: return ExecCommand(CmdSecond);
+    case WM_FIFTH: return ExecCommand(CmdFifth);
+    case WM_SCRIPTTIMER: return ExecCommand(CmdScriptTimeout);
+    case WM_POSTCMD: return ExecCommand(mp1 & 0xFFFF, (mp1 >> 16) & 0xFFFF);
+    default: break;
+    }
+    int result = ExecCommand(msg, mp1 & 0xFF);
+    if (result == 1)
+        TheDesktop().Quit();
+    return result;
+}
+
+int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
+{
+    // A posted receive pass is the timer-1 message sent to itself.
+    if (cmd == WM_RECEIVE) {
+        TimerTick(1);
+        return 0;
+    }
+    if (TransferActive && cmd != CmdFifth && cmd != CmdSecond && cmd != CmdBrowse && cmd != CmdExit) {
+        AlarmBeep(1);
+        return 0;
+    }
+    std::optional<std::string> p = ptr;
+    if (cmd > CmdQuickEntry) {
+        p = std::to_string(cmd);
+        cmd = CmdQuickEntry;
+    }
+
+    switch (cmd) {
+    case CmdFlushReceived: FlushReceived(); break;
+    case CmdSendTypedByte: SendTypedByte(arg); break;
+    case CmdFifth: Fifth(); break;
+    case CmdSecond: Second(); break;
+    case CmdLogOpen: CommandLogOpen(); break;
+    case CmdLogClose: CommandLogClose(); break;
+    case CmdLogToggle: CommandLogToggle(); break;
+    case CmdLogSetName: CommandLogSetName(); break;
+    case CmdLogDefaultName: CommandLogDefaultName(); break;
+    case CmdCaptureClear: CommandCaptureClear(true); break;
+    case CmdCaptureClearQuiet: CommandCaptureClear(false); break;
+    case CmdCaptureLoad: CommandCaptureLoad(); break;
+    case CmdCapturePrint: CommandCapturePrint(); break;
+    case CmdCaptureEdit: CommandCaptureEdit(); break;
+    case CmdOptionsSaveAs: SaveOptionsAs(); break;
+    case CmdOptionsLoad: LoadOptions(p); break;
+    case CmdOptionsReset: ResetOptions(); break;
+    case CmdSerialReport: {
+        std::string report = SerialReportText();
+        if (!report.empty())
+            TermWrite(report.c_str(), static_cast<int>(report.size()));
+        break;
+    }
+    case CmdNotImplemented1:
+    case CmdNotImplemented2: MsgInfo(LoadMsg(9131)); break;
+    case CmdSendBreak: PortSendBreak(); break;
+    case CmdEditor: {
+        if (!TheDesktop().RunProgram(EditorRun(Opt.EditorProgram, "", "Editor"), true))
+            StatusPopup("Can't start the editor", 0);
+        break;
+    }
+    case CmdShell: RunShell(false); break;
+    case CmdTransferShell: RunShell(true); break;
+    case CmdLockMacros:
+        Opt.MacrosLocked = 1;
+        StatusPopup(LoadMsg(9335), 0);
+        break;
+    case CmdUnlockMacros:
+        if (CheckPassword()) {
+            StatusPopup("F-Keys now unlocked", 0);
+            Opt.MacrosLocked = 0;
+        }
+        break;
+    case CmdClipMark: MsgInfo("See Help, Overview, Screen Elements, Main Window for a description."); break;
+    case CmdHelpTopics: TheDesktop().ShowHelpPanel(10705); break;
+    case CmdHelpKeys: TheDesktop().ShowHelpPanel(10600); break;
+    case CmdHelpScript: TheDesktop().ShowHelpPanel(10400); break;
+    case CmdHelpProblems: TheDesktop().ShowHelpPanel(10810); break;
+    case CmdHelpLesser: TheDesktop().ShowHelpPanel(10820); break;
+    case CmdHelpIntro: TheDesktop().ShowHelpPanel(10700); break;
+    case CmdClearScreen:
+        TermWrite("\x1b[2J\x1b[H", -1);
+        PortStatus = 0;
+        TheDesktop().RedrawLamps();
+        break;
+    case CmdExit: return Exit();
+    default: break;
+    }
+    return 0;
+}
+
+void UpdateMenus()
+{
+    // Each group is applied again only when its deciding value changed.
+    static int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1;
+    Desktop& d = TheDesktop();
+
+    int carrierAllows = !Opt.ValidCd || CarrierPresent();
+    if (carrierAllows != lastCarrier) {
+        lastCarrier = carrierAllows;
+        for (int id : {CmdHangup, CmdUpload, CmdDownload, CmdAsciiSend})
+            d.SetMenuItem(id, carrierAllows && CommandAvailable(id));
+    }
+    int locked = Opt.MacrosLocked != 0;
+    if (locked != lastLocked) {
+        lastLocked = locked;
+        d.SetMenuItem(CmdLockMacros, !locked);
+        d.SetMenuItem(CmdUnlockMacros, locked);
+    }
+    int captureEmpty = CaptureEmpty();
+    if (captureEmpty != lastCaptureEmpty) {
+        lastCaptureEmpty = captureEmpty;
+        for (int id : {CmdCaptureClear, CmdCapturePrint, CmdBrowse})
+            d.SetMenuItem(id, !captureEmpty && CommandAvailable(id));
+    }
+    if (Opt.LogState != lastLog) {
+        lastLog = Opt.LogState;
+        d.SetMenuItem(CmdLogOpen, Opt.LogState != 2);
+        d.SetMenuItem(CmdLogClose, Opt.LogState != 0);
+    }
+    int clip = d.ClipboardHasText();
+    if (clip != lastClip) {
+        lastClip = clip;
+        for (int id = CmdClipSend; id <= CmdClipPrint; ++id)
+            d.SetMenuItem(id, clip && CommandAvailable(id));
+    }
+}
+
+void Refresh()
+{
+    // The status line is redrawn by the desktop once it has one.
+    UpdateMenus();
+}
+
+void ApplyWindowOptions()
+{
+    static int lastCaptureSizeK = -1, lastEmulation = -1, lastHexDump = -1;
+    if (Opt.CaptureSizeK != lastCaptureSizeK) {
+        CaptureResize();
+        lastCaptureSizeK = Opt.CaptureSizeK;
+    }
+    if (Opt.Emulation != lastEmulation) {
+        if (lastEmulation != -1)
+            TermReset();
+        lastEmulation = Opt.Emulation;
+    }
+    if (Opt.HexDump != lastHexDump) {
+        if (lastHexDump != -1) {
+            HexDumpRestart();
+            TermWrite("\r\n\n", -1);
+        }
+        lastHexDump = Opt.HexDump;
+    }
+}
+
+} // namespace yax

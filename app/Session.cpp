@@ -1,0 +1,53 @@
+// Start-up and shutdown work of the program.
+#include "app/Session.h"
+
+#include "app/Commands.h"
+#include "app/Desktop.h"
+#include "app/Platform.h"
+#include "app/Startup.h"
+#include "capture/Capture.h"
+#include "capture/Logfile.h"
+#include "options/OptionsFile.h"
+#include "serial/Port.h"
+
+#include <unistd.h>
+
+namespace yax {
+
+void SessionLoadOptions()
+{
+    UpdateClock();
+    if (OptionsLoad(StandardOptionsFile().c_str()) != 0) {
+        OptionsReset(Opt);
+        OptionsModified = true;
+    }
+    PortApplySettings();
+}
+
+void SessionStartupWork()
+{
+    // The main client's timers: the receive poll starts slow, the 200-ms and one-second
+    // ticks run for the program's life.
+    PollIdleCount = 0;
+    PollRate = 0;
+    SetPollRate(200);
+    TheDesktop().StartTimer(2, 200);
+    TheDesktop().StartTimer(3, 1000);
+
+    LogSetName(Opt.LogName);
+    ApplyWindowOptions();
+    Refresh();
+    CaptureAppend("", 0);
+    // Modem initialisation, the readme in the browse window and the start-up script come
+    // with modem control, the browse window and the script interpreter.
+    TheDesktop().Refresh();
+}
+
+void SessionShutdownWork()
+{
+    LogCloseAtExit();
+    CaptureFree();
+    ::unlink("DIALQUE");
+}
+
+} // namespace yax

@@ -1,0 +1,73 @@
+// The serial port driver: the one device of the program, opened at start-up and
+// polled on the main thread. Every operation does nothing while no port is open (a read
+// finds no byte, counts are 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace yax {
+
+// Lamp bits of PortStatus.
+constexpr uint32_t kLampCarrier = 0x01;
+constexpr uint32_t kLampScript = 0x02;  // script running / Doorway mode
+constexpr uint32_t kLampRd = 0x04;
+constexpr uint32_t kLampSd = 0x08;
+constexpr uint32_t kLampHostControl = 0x100; // the host drives the lamps
+
+// Modem input bits of PortModemInput.
+constexpr int kModemCts = 0x10;
+constexpr int kModemDsr = 0x20;
+constexpr int kModemRi = 0x40;
+constexpr int kModemDcd = 0x80;
+
+constexpr int kNoByte = 256;
+
+// A transfer engine, a plug-in or an external program owns the line.
+extern bool TransferActive;
+// A transfer engine's own byte trace is running: the write trace of debug bit 0x20
+// then stays silent unless bit 0x40 is set too.
+extern bool TransferTraceActive;
+extern uint32_t PortStatus;
+
+// Opens Startup.DeviceName ("COMn", a /dev path or a name below /dev), or searches the
+// serial devices when none is named. Shows the failure box itself; returns 0 or errno.
+int PortOpen();
+// Writes back the line settings found at open, releases the lock and closes.
+void PortClose();
+bool PortIsOpen();
+void PortApplySettings();
+// "19200-8N1", "9600,7E1", "0-8N1" (keeps the rate), "38400" (only the rate).
+void PortSetParams(const char* text);
+// "%06d-%d%c%d" from the options, e.g. "002400-8N1".
+std::string PortParamString();
+void PortSuspend();
+void PortResume();
+// len -1 writes up to the terminating NUL. Returns 0 when the whole block went out,
+// else an errno value: ENODEV without a port, ETIMEDOUT when the line took nothing for
+// 2.5 s (flow control held it back).
+int PortWrite(const void* buf, int len);
+void PortPutByte(int ch);
+// The next received byte, or kNoByte; never waits.
+int PortGetByte();
+// Bytes that PortGetByte would deliver now: pushed back, buffered and queued.
+int PortInCount();
+bool PortByteReady();
+// Puts bytes in front of everything waiting, so that they are read next, in their order.
+void PortUnget(const uint8_t* bytes, int n);
+int PortGetByteWait(int tenths);
+void PortSendBreak();
+void PortSetDtr(bool on);
+// 0x10 CTS, 0x20 DSR, 0x40 RI, 0x80 DCD; a line without modem-control lines (a
+// pseudo-terminal) reports CTS, DSR and DCD, a line that is always ready.
+int PortModemInput();
+bool CarrierPresent();
+// The lines of the serial report, empty without a port.
+std::string SerialReportText();
+// The driver's open descriptor (-1 without a port). It is in non-blocking mode.
+int PortFd();
+// A second, blocking descriptor of the open line for a child program (the transfer
+// shell); inheritable, the caller closes it once the child has started. -1 on failure.
+int PortChildFd();
+
+} // namespace yax

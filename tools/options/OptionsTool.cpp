@@ -1,0 +1,207 @@
+// The options tool over the program's own options code. Message boxes and popups of
+// the loader become lines on standard error, so a refused file says why.
+#include "tools/options/OptionsTool.h"
+
+#include "app/Desktop.h"
+#include "options/OptionsFields.h"
+#include "options/OptionsFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace yax {
+
+namespace {
+
+// A desktop without a window: boxes and popups are written as text, questions are
+// answered with no, dialogs are cancelled.
+class ConsoleDesktop : public Desktop {
+public:
+    explicit ConsoleDesktop(std::string& err) : m_err(err) {}
+    void PostCommand(int, int, std::optional<std::string>) override {}
+    void PumpMessages() override {}
+    void StartTimer(int, int) override {}
+    void StopTimer(int) override {}
+    void Quit() override {}
+    void MessageBox(BoxKind, const std::string&, const std::string& text) override
+    {
+        m_err += text + "\n";
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    int AskChoice(const std::string&, const std::string&, const std::string&, const std::string&,
+                  const std::string&) override
+    {
+        return -1;
+    }
+    std::optional<std::string> Prompt(const std::string&, const std::string&, bool) override
+    {
+        return std::nullopt;
+    }
+    void StatusPopup(const std::string& text, int) override { m_err += text + "\n"; }
+    std::optional<std::string> FileDialog(const std::string&, const std::string&, bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> FileMultiDialog(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    bool ClipboardHasText() override { return false; }
+    std::string ClipboardText() override { return {}; }
+    void SetClipboardText(const std::string&) override {}
+    void Tone(int, int) override {}
+    bool RunProgram(const ProgramRun&, bool) override { return false; }
+    std::optional<std::vector<uint8_t>> ProfileRead(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    void ProfileWrite(const std::string&, const std::string&, const std::vector<uint8_t>&) override {}
+    bool HelpAvailable() override { return false; }
+    void ShowHelpPanel(int) override {}
+    void ActivateMain() override {}
+    void SetTitle(const std::string&) override {}
+    void SetMenuItem(int, bool) override {}
+    bool MenuItemEnabled(int) override { return false; }
+    void Refresh() override {}
+    void RedrawLamps() override {}
+
+private:
+    std::string& m_err;
+};
+
+const char* const kUsage =
+    "usage: yax-options show FILE [FIELD...]   print the fields (all, or the named ones)\n"
+    "       yax-options defaults               print the default settings\n"
+    "       yax-options upgrade FILE [OUT]     load FILE (upgrading older versions), save it\n"
+    "                                          to OUT (default: FILE again)\n"
+    "       yax-options set FILE FIELD=VALUE... change fields of FILE in place (no upgrade)\n"
+    "       yax-options reset FILE             write a file with the default settings\n"
+    "       yax-options fields                 list the field names\n";
+
+void PrintFields(const Options& o, const std::vector<std::string>& names, std::string& out, std::string& err,
+                 int& rc)
+{
+    if (names.empty()) {
+        for (const auto& f : OptionFields())
+            out += std::string(f.Name) + " = " + FieldValueText(o, f) + "\n";
+        return;
+    }
+    for (const auto& name : names) {
+        const OptionField* f = FindOptionField(name);
+        if (!f) {
+            err += "no such field: " + name + "\n";
+            rc = 2;
+            continue;
+        }
+        out += std::string(f->Name) + " = " + FieldValueText(o, *f) + "\n";
+    }
+}
+
+// Reads a file's first image without the program's checks, for "set".
+bool ReadRaw(const std::string& file, Options& o, std::string& err)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        err += "can't read " + file + "\n";
+        return false;
+    }
+    if (OptionsCheckImage(reinterpret_cast<const unsigned char*>(data.data()), data.size()) != 0) {
+        err += "Can't use this opts file\n";
+        return false;
+    }
+    std::memcpy(&o, data.data(), kOptionsSize);
+    return true;
+}
+
+bool WriteRaw(const std::string& file, const Options& o, std::string& err)
+{
+    std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
+    outFile.write(reinterpret_cast<const char*>(&o), kOptionsSize);
+    if (!outFile) {
+        err += "can't write " + file + "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunOptionsTool(const std::vector<std::string>& args, std::string& out, std::string& err)
+{
+    ConsoleDesktop desktop(err);
+    InstallDesktop(&desktop);
+    struct Uninstall {
+        ~Uninstall() { InstallDesktop(nullptr); }
+    } uninstall;
+
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? err : out) += kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string& verb = args[0];
+    int rc = 0;
+
+    if (verb == "fields") {
+        for (const auto& f : OptionFields())
+            out += std::string(f.Name) + "\n";
+        return 0;
+    }
+    if (verb == "defaults") {
+        Options o;
+        OptionsReset(o);
+        PrintFields(o, {args.begin() + 1, args.end()}, out, err, rc);
+        return rc;
+    }
+    if (verb == "reset" && args.size() == 2) {
+        OptionsReset(Opt);
+        return OptionsSave(args[1].c_str()) == 0 ? 0 : (err += "can't write " + args[1] + "\n", 1);
+    }
+    if (verb == "show" && args.size() >= 2) {
+        OptionsReset(Opt);
+        if (OptionsLoad(args[1].c_str()) != 0) {
+            if (err.empty())
+                err += "can't open " + args[1] + "\n";
+            return 1;
+        }
+        PrintFields(Opt, {args.begin() + 2, args.end()}, out, err, rc);
+        return rc;
+    }
+    if (verb == "upgrade" && (args.size() == 2 || args.size() == 3)) {
+        OptionsReset(Opt);
+        if (OptionsLoad(args[1].c_str()) != 0) {
+            if (err.empty())
+                err += "can't open " + args[1] + "\n";
+            return 1;
+        }
+        const std::string& target = args.size() == 3 ? args[2] : args[1];
+        if (OptionsSave(target.c_str()) != 0) {
+            err += "can't write " + target + "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (verb == "set" && args.size() >= 3) {
+        Options o;
+        if (!ReadRaw(args[1], o, err))
+            return 1;
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            auto eq = args[i].find('=');
+            const OptionField* f = eq == std::string::npos ? nullptr : FindOptionField(args[i].substr(0, eq));
+            if (!f) {
+                err += "not a FIELD=VALUE of a known field: " + args[i] + "\n";
+                return 2;
+            }
+            if (!SetFieldValue(o, *f, args[i].substr(eq + 1))) {
+                err += "value does not fit " + std::string(f->Name) + ": " + args[i].substr(eq + 1) + "\n";
+                return 2;
+            }
+        }
+        return WriteRaw(args[1], o, err) ? 0 : 1;
+    }
+    err += kUsage;
+    return 2;
+}
+
+} // namespace yax
