@@ -8,6 +8,7 @@
 #include "app/ProgramRuns.h"
 #include "capture/ExternalPrograms.h"
 #include "app/Startup.h"
+#include "app/ThreadCtl.h"
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
 #include "options/OptionsFile.h"
@@ -124,6 +125,8 @@ int Exit()
         if (!AskYesNo(title, "Are you sure?"))
             return 0;
     }
+    ThreadCtl(kThreadStop, 0, 0);
+    ThreadCtl(kThreadStop, 0, 3);
     if (OptionsModified && Opt.SaveOnExit) {
         // Without a current file the settings go to the standard file rather than to the
         // options directory's name, which would fail.
