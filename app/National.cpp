@@ -50,17 +50,18 @@ std::string NationalSetting(int kind)
     case 3: {
         // CRNCYSTR starts with "-" when the symbol goes before the amount, "+" after it.
         std::string c = LocaleText(CRNCYSTR);
-        if (!c.empty() && (c[0] == '-' || c[0] == '+' || c[0] == '.'))
-            c.erase(0, 1);
-        value = c.empty() ? "$" : c;
+        std::size_t skip = !c.empty() && (c[0] == '-' || c[0] == '+' || c[0] == '.') ? 1 : 0;
+        value.assign(c.begin() + static_cast<long>(skip), c.end());
+        if (value.empty())
+            value.push_back('$');
         if (value.size() > 1)
-            value += ' ';
+            value.push_back(' ');
         break;
     }
     case 4: {
         value = LocaleText(RADIXCHAR);
         if (value.empty())
-            value = ".";
+            value.push_back('.');
         break;
     }
     default: break;
