@@ -13,9 +13,10 @@
 #include "capture/CaptureCommands.h"
 #include "options/OptionsFile.h"
 #include "serial/Port.h"
-#include "terminal/Terminal.h"
+#include "terminal/ProgramTerminal.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <set>
 
 namespace yax {
@@ -36,19 +37,6 @@ const std::set<int> kAvailable = {
 };
 
 int receivePasses = 0;
-
-void SendTypedByte(int c)
-{
-    PortPutByte(c);
-    if (Opt.LocalEcho) {
-        char ch = static_cast<char>(c);
-        TermWrite(&ch, 1);
-        if (c == '\b' && Opt.DestructiveBs)
-            TermWrite(" \b", 2);
-        if (c == '\r')
-            TermWrite("\n", 1);
-    }
-}
 
 void Fifth()
 {
@@ -80,7 +68,7 @@ void SaveOptionsAs()
 void Apply()
 {
     PortApplySettings();
-    SetScreenColors();
+    SetScreenColors(Opt.ColorBackground, Opt.ColorForeground);
     ApplyWindowOptions();
     Refresh();
     OptionsModified = true;
@@ -107,9 +95,13 @@ void RunShell(bool transfer)
     ProgramRun run = ShellRun(Opt.ShellProgram, LoadMsg(9129));
     if (transfer) {
         TransferActive = true;
-        run.InheritFd = PortFd();
+        // The child gets a blocking handle of its own on the line, as sz and rz expect.
+        run.InheritFd = PortChildFd();
     }
-    if (!TheDesktop().RunProgram(run, true))
+    bool started = TheDesktop().RunProgram(run, true);
+    if (run.InheritFd >= 0)
+        ::close(run.InheritFd);
+    if (!started)
         StatusPopup("Can't start " + run.Program, 0);
     if (transfer)
         TransferActive = false;
@@ -196,7 +188,7 @@ void TimerTick(int id)
     }
 }
 
-int HandleAppMessage(int msg, int mp1, int mp2)
+int HandleAppMessage(int msg, int mp1, int /*mp2: pointer arguments travel with PostCommand*/)
 {
     switch (msg) {
     case WM_RECEIVE: {
@@ -296,9 +288,7 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdHelpLesser: TheDesktop().ShowHelpPanel(10820); break;
     case CmdHelpIntro: TheDesktop().ShowHelpPanel(10700); break;
     case CmdClearScreen:
-        TermWrite("\x1b[2J\x1b[H", -1);
-        PortStatus = 0;
-        TheDesktop().RedrawLamps();
+        ClearScreen();
         break;
     case CmdExit: return Exit();
     default: break;
@@ -306,10 +296,19 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     return 0;
 }
 
+namespace {
+// The deciding values UpdateMenus last applied; -1 = not applied yet.
+int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1;
+} // namespace
+
+void ResetMenuStates()
+{
+    lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = -1;
+}
+
 void UpdateMenus()
 {
     // Each group is applied again only when its deciding value changed.
-    static int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1;
     Desktop& d = TheDesktop();
 
     int carrierAllows = !Opt.ValidCd || CarrierPresent();
@@ -362,10 +361,8 @@ void ApplyWindowOptions()
         lastEmulation = Opt.Emulation;
     }
     if (Opt.HexDump != lastHexDump) {
-        if (lastHexDump != -1) {
-            HexDumpRestart();
-            TermWrite("\r\n\n", -1);
-        }
+        if (lastHexDump != -1)
+            HexDumpWrite(nullptr, -2);   // restarts the dump line after CR LF LF
         lastHexDump = Opt.HexDump;
     }
 }

@@ -139,8 +139,11 @@ void SetPollRate(int ms);
 // A keystroke resets the idle count and switches to the fast poll.
 void KeyActivity();
 
-// Menu states, the status line and changed window options.
+// Menu states, the status line and changed window options. UpdateMenus applies a group
+// of menu states only when its deciding value changed; ResetMenuStates makes the next
+// call apply every group (a new menu bar).
 void UpdateMenus();
+void ResetMenuStates();
 void Refresh();
 void ApplyWindowOptions();
 

@@ -9,6 +9,7 @@
 #include "capture/Logfile.h"
 #include "options/OptionsFile.h"
 #include "serial/Port.h"
+#include "terminal/PortClient.h"
 
 #include <unistd.h>
 
@@ -22,10 +23,13 @@ void SessionLoadOptions()
         OptionsModified = true;
     }
     PortApplySettings();
+    // The terminal screen exists before any window shows it.
+    StartTerminal();
 }
 
 void SessionStartupWork()
 {
+    ResetMenuStates();
     // The main client's timers: the receive poll starts slow, the 200-ms and one-second
     // ticks run for the program's life.
     PollIdleCount = 0;
@@ -48,6 +52,7 @@ void SessionShutdownWork()
     LogCloseAtExit();
     CaptureFree();
     ::unlink("DIALQUE");
+    StopTerminal();
 }
 
 } // namespace yax

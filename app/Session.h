@@ -4,8 +4,8 @@
 
 namespace yax {
 
-// Loads the standard options file (defaults when it cannot be used) and applies the
-// line settings to the open port.
+// Loads the standard options file (defaults when it cannot be used), applies the line
+// settings to the open port and creates the terminal screen.
 void SessionLoadOptions();
 
 // The start-up work once the windows exist: timers of the main client, the connection

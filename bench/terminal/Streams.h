@@ -1,0 +1,18 @@
+// The two received streams the terminal benchmarks run on, made the same every time
+// from a fixed seed: plain text lines, and the output of an ANSI mailbox (a colour
+// change every few characters, cursor positioning, code page 437 blocks and boxes,
+// erase to end of line).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace yax::bench {
+
+std::string PlainStream(std::size_t bytes);
+std::string AnsiBbsStream(std::size_t bytes);
+
+// The stream of the given name ("plain" or "ansi"), or an empty one.
+std::string NamedStream(const std::string& name, std::size_t bytes);
+
+} // namespace yax::bench

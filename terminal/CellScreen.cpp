@@ -1,0 +1,157 @@
+// The cell grid with its row map, cursor and changed-row marks.
+#include "terminal/CellScreen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace yax {
+
+CellScreen::CellScreen(int rows, int columns)
+    : m_rows(std::max(rows, 1)),
+      m_cols(std::max(columns, 1)),
+      m_cells(static_cast<std::size_t>(m_rows) * m_cols, MakeCell(' ', 0x07)),
+      m_map(m_rows),
+      m_dirty(m_rows, 1)
+{
+    for (int r = 0; r < m_rows; ++r)
+        m_map[r] = r;
+}
+
+std::string CellScreen::RowText(int r) const
+{
+    const Cell* cells = Row(r);
+    int n = m_cols;
+    while (n > 0 && cells[n - 1].Ch == ' ')
+        --n;
+    std::string text(n, ' ');
+    for (int c = 0; c < n; ++c)
+        text[c] = static_cast<char>(cells[c].Ch);
+    return text;
+}
+
+void CellScreen::SetCursor(int r, int c)
+{
+    m_row = std::clamp(r, 0, m_rows - 1);
+    m_col = std::clamp(c, 0, m_cols - 1);
+}
+
+void CellScreen::WriteChars(int r, int c, const uint8_t* text, int n, uint8_t attr)
+{
+    if (!ValidRow(r) || c < 0 || c >= m_cols)
+        return;
+    n = std::min(n, m_cols - c);
+    Cell* cells = RowCells(r) + c;
+    for (int i = 0; i < n; ++i)
+        cells[i] = MakeCell(text[i], attr);
+    MarkDirty(r);
+}
+
+void CellScreen::Put(int r, int c, Cell cell)
+{
+    if (!ValidRow(r) || c < 0 || c >= m_cols)
+        return;
+    RowCells(r)[c] = cell;
+    MarkDirty(r);
+}
+
+void CellScreen::Fill(int r, int c0, int c1, Cell cell)
+{
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, m_cols);
+    if (!ValidRow(r) || c0 >= c1)
+        return;
+    std::fill(RowCells(r) + c0, RowCells(r) + c1, cell);
+    MarkDirty(r);
+}
+
+void CellScreen::FillRows(int r0, int r1, Cell cell)
+{
+    for (int r = std::max(r0, 0); r < std::min(r1, m_rows); ++r)
+        Fill(r, 0, m_cols, cell);
+}
+
+void CellScreen::FillToEnd(int r, int c, Cell cell)
+{
+    Fill(r, c, m_cols, cell);
+    FillRows(r + 1, m_rows, cell);
+}
+
+void CellScreen::FillFromStart(int r, int c, Cell cell)
+{
+    FillRows(0, r, cell);
+    Fill(r, 0, c + 1, cell);
+}
+
+bool CellScreen::ClampRegion(int& top, int& bottom, int& n) const
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_rows - 1);
+    if (top > bottom || n <= 0)
+        return false;
+    n = std::min(n, bottom - top + 1);
+    return true;
+}
+
+void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
+{
+    if (!ClampRegion(top, bottom, n))
+        return;
+    std::rotate(m_map.begin() + top, m_map.begin() + top + n, m_map.begin() + bottom + 1);
+    for (int r = bottom - n + 1; r <= bottom; ++r)
+        std::fill(RowCells(r), RowCells(r) + m_cols, blank);
+    MarkDirty(top, bottom);
+}
+
+void CellScreen::ScrollDown(int top, int bottom, int n, Cell blank)
+{
+    if (!ClampRegion(top, bottom, n))
+        return;
+    std::rotate(m_map.begin() + top, m_map.begin() + bottom + 1 - n, m_map.begin() + bottom + 1);
+    for (int r = top; r < top + n; ++r)
+        std::fill(RowCells(r), RowCells(r) + m_cols, blank);
+    MarkDirty(top, bottom);
+}
+
+void CellScreen::InsertCells(int r, int c, int n, Cell blank)
+{
+    if (!ValidRow(r) || c < 0 || c >= m_cols || n <= 0)
+        return;
+    n = std::min(n, m_cols - c);
+    Cell* cells = RowCells(r);
+    std::memmove(cells + c + n, cells + c, sizeof(Cell) * (m_cols - c - n));
+    std::fill(cells + c, cells + c + n, blank);
+    MarkDirty(r);
+}
+
+void CellScreen::DeleteCells(int r, int c, int n, Cell blank)
+{
+    if (!ValidRow(r) || c < 0 || c >= m_cols || n <= 0)
+        return;
+    n = std::min(n, m_cols - c);
+    Cell* cells = RowCells(r);
+    std::memmove(cells + c, cells + c + n, sizeof(Cell) * (m_cols - c - n));
+    std::fill(cells + m_cols - n, cells + m_cols, blank);
+    MarkDirty(r);
+}
+
+void CellScreen::SetAllAttr(uint8_t attr)
+{
+    for (Cell& cell : m_cells)
+        cell.Attr = attr;
+    MarkDirty(0, m_rows - 1);
+}
+
+void CellScreen::ClearDirty()
+{
+    std::fill(m_dirty.begin(), m_dirty.end(), 0);
+    m_anyDirty = false;
+}
+
+void CellScreen::MarkDirty(int r0, int r1)
+{
+    for (int r = r0; r <= r1; ++r)
+        m_dirty[r] = 1;
+    m_anyDirty = true;
+}
+
+} // namespace yax

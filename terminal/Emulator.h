@@ -1,0 +1,127 @@
+// The ANSI/VT102 emulator. Feed() is the collector: it splits text into runs of
+// printable characters, single control characters and complete escape sequences, and
+// hands them to the text writer, the control executor and the sequence executor. The
+// emulator writes into the cell screen, sends its replies and everything it records
+// through the terminal client, and keeps the state of EmulatorState. TTY emulation
+// does not come here (the terminal writes TTY text with the teletype writer).
+#pragma once
+
+#include "terminal/CellScreen.h"
+#include "terminal/EmulatorState.h"
+#include "terminal/TabStops.h"
+#include "terminal/TerminalClient.h"
+
+#include <cstdint>
+
+namespace yax {
+
+class Emulator {
+public:
+    // The sequence buffer: ESC first, at most this many bytes, then a NUL.
+    static constexpr int kSeqMax = 79;
+
+    Emulator(CellScreen& screen, TerminalClient& client);
+
+    // The collector (EmuFeed): n bytes of text in the current emulation.
+    void Feed(const char* text, int n);
+    // TermReset: back to the power-on modes, colours and tab stops; the cursor goes
+    // to the start of the next line. Nothing in TTY emulation.
+    void Reset();
+
+    const EmulatorState& State() const { return m_s; }
+    bool Collecting() const { return m_collecting; }
+    bool PrinterOpen() const { return m_printerOpen; }
+    bool WrapOwed() const { return m_owed.Active; }
+    // The blank cell of scrolls (a space with CurAttr).
+    Cell BlankCell() const { return MakeCell(' ', m_s.CurAttr); }
+
+private:
+    struct OwedWrap {
+        bool Active = false;
+        uint8_t Ch = 0;
+        uint8_t Attr = 0;
+    };
+
+    // What the capture receives is gathered over one Feed() and handed over in one
+    // piece: at the end of the feed, when the gathering is full, and before a reply
+    // (whose trace may go to the capture too).
+    void Record(const char* bytes, int n);
+    void FlushRecord();
+
+    // Collector.
+    const uint8_t* Collect(const uint8_t* p, const uint8_t* end);
+    void SequenceComplete();
+
+    // Text writer (EmuText) and the writing of glyphs with wrap.
+    void Text(const uint8_t* text, int n);
+    void WriteGlyphs(const uint8_t* text, int n);
+    void WriteOnRow(const uint8_t* text, int n);
+    void HonourWrap();
+
+    // Control executor (EmuControl).
+    void Control(uint8_t ch, bool capture);
+    void HorizontalTab();
+    void LineFeed();
+
+    // Sequence executor (EmuSequence), in EmulatorSequences.cpp. Returns the text the
+    // capture receives when LogDiscardCtrl is on, or nullptr.
+    const char* Sequence(const char* s, int len);
+    const char* Escape(char intro, const char* s);
+    const char* ControlSequence(char final, const char* s);
+    void ParseParams(const char* s);
+    int P(int i) const { return i < m_paramCount ? m_params[i] : 0; }
+    int Count() const { return P(0) > 0 ? P(0) : 1; }
+    void SaveCursor();
+    void RestoreCursor();
+    void SelectCharset(bool g1, char set);
+    void CursorPosition(char final);
+    void EraseDisplay(char how);
+    void EraseLine(char how);
+    void InsertLines(int n, bool insert);
+    void SetScrollRegion();
+    void SetModes(bool on);
+    void LoadLeds();
+    void StatusReport(char what);
+    void PrinterControl(char what);
+    void FillWithE();
+
+    // Cursor movement shared by control characters and sequences.
+    void Index();
+    void ReverseIndex();
+    void ClearAndHome(bool home);
+
+    // SGR and the attributes, in EmulatorSgr.cpp.
+    void SelectGraphics();
+    void GraphicsValue(int v);
+    void ResetColors();
+    void Reverse(bool on);
+    void SetForeground(int code, bool bright);
+    void UpdateAttr();
+    Cell EraseCell() const;
+
+    int Row() const { return m_screen.CursorRow(); }
+    int Col() const { return m_screen.CursorCol(); }
+    void Reply(const char* text);
+
+    CellScreen& m_screen;
+    TerminalClient& m_client;
+    EmulatorState m_s;
+    TabStops m_tabs;
+    OwedWrap m_owed;
+    bool m_vt102 = false;
+    bool m_printerOpen = false;
+
+    bool m_collecting = false;
+    bool m_sawBracket = false;
+    char m_seq[kSeqMax + 1] = {};
+    int m_seqLen = 0;
+
+    char m_record[2048];
+    int m_recordLen = 0;
+
+    static constexpr int kMaxParams = 11;
+    int m_params[kMaxParams] = {};
+    int m_paramCount = 0;
+};
+
+} // namespace yax

@@ -1,0 +1,23 @@
+// The line tail slides forward in a buffer twice its size, so that dropping the
+// oldest character costs nothing; only when the end of the buffer is reached is the
+// text moved back to the start.
+#include "terminal/LineTail.h"
+
+#include <cstring>
+
+namespace yax {
+
+void LineTail::Clear()
+{
+    m_start = 0;
+    m_len = 0;
+    m_buf[0] = 0;
+}
+
+void LineTail::Compact()
+{
+    std::memmove(m_buf, m_buf + m_start, m_len);
+    m_start = 0;
+}
+
+} // namespace yax

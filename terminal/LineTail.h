@@ -1,0 +1,45 @@
+// The line tail: the last received characters of the current line, NUL-terminated,
+// at most 254 between bytes (an append that makes 255 drops the oldest). The receive
+// triggers match against it; scripts read it as their last line.
+#pragma once
+
+namespace yax {
+
+class LineTail {
+public:
+    static constexpr int kMax = 254;
+
+    LineTail() { Clear(); }
+
+    const char* Text() const { return m_buf + m_start; }
+    int Length() const { return m_len; }
+    void Clear();
+    // A BS removes the last character; any other byte is appended.
+    void Update(char ch)
+    {
+        if (ch == '\b') {
+            if (m_len > 0)
+                --m_len;
+        } else {
+            if (m_start + m_len + 1 >= kBufSize)
+                Compact();
+            m_buf[m_start + m_len++] = ch;
+            if (m_len > kMax) {
+                ++m_start;
+                --m_len;
+            }
+        }
+        m_buf[m_start + m_len] = 0;
+    }
+
+private:
+    void Compact();
+
+    static constexpr int kBufSize = 512;
+
+    char m_buf[kBufSize];
+    int m_start = 0;
+    int m_len = 0;
+};
+
+} // namespace yax

@@ -1,0 +1,137 @@
+// The receive pre-processor and the flush of its chunks.
+#include "terminal/ReceiveDispatch.h"
+
+#include "options/Options.h"
+
+namespace yax {
+
+namespace {
+constexpr int kCommandWaitMatched = 8045;
+constexpr uint8_t kEsc = 0x1B;
+} // namespace
+
+ReceiveDispatch::ReceiveDispatch(Terminal& terminal, TerminalClient& client)
+    : m_terminal(terminal), m_client(client)
+{
+}
+
+int ReceiveDispatch::LineBudget() const
+{
+    const int rows = m_terminal.Screen().Rows();
+    switch (Opt.Scrolling) {
+    case 1: return rows / 4;
+    case 2: return rows / 2;
+    case 3: return rows - 1;
+    default: return 1;
+    }
+}
+
+int ReceiveDispatch::ProcessReceived()
+{
+    const bool strip = Opt.StripHighBit != 0;
+    const bool vt102 = Opt.Emulation == kEmulationVt102;
+    const bool tty = Opt.Emulation == kEmulationTty;
+    const bool showCtrl = Opt.ShowCtrlChars != 0;
+    const bool destructiveBs = Opt.DestructiveBs != 0 && !vt102;
+    const int lineEndMode = Opt.CrToCrLf;
+    int budget = LineBudget();
+    int result = -1;
+    while (true) {
+        int b = m_client.ReadByte();
+        if (b < 0 || b > 255)
+            break;
+        if (result < 0)
+            result = 0;
+        auto c = static_cast<uint8_t>(b);
+        if (strip)
+            c &= 0x7F;
+
+        if (!m_wait.Idle() && m_wait.Step(c, m_tail)) {
+            result = kCommandWaitMatched;
+            budget = 0;
+            if (m_hooks.WaitSatisfied)
+                m_hooks.WaitSatisfied();
+        }
+
+        if (c == '\r' || c == '\n') {
+            m_tail.Clear();
+            if (c == '\n')
+                --budget;
+            if (vt102) {
+                m_lineEnds.Note(c);
+                Store(static_cast<char>(c));
+            } else {
+                char out[2];
+                int n = m_lineEnds.Map(c, lineEndMode, out);
+                for (int i = 0; i < n; ++i)
+                    Store(out[i]);
+            }
+        } else {
+            m_lineEnds.Note(c);
+            char shown = static_cast<char>(c);
+            if ((showCtrl && c < 32) || (tty && c == kEsc)) {
+                Store('^');
+                shown = static_cast<char>(c + 64);
+            }
+            Store(shown);
+            m_tail.Update(shown);
+            if (m_hooks.CheckTriggers && m_hooks.CheckTriggers(m_tail.Text(), m_tail.Length()))
+                budget = 0;
+            if (m_hooks.PipAutoStart)
+                TakeBack(m_hooks.PipAutoStart(m_tail.Text(), m_tail.Length()));
+            if (m_hooks.CheckResponses)
+                m_hooks.CheckResponses(m_tail.Text(), m_tail.Length());
+            if (shown == '\b' && destructiveBs && m_fill > 0 && m_chunks[m_half][m_fill - 1] == '\b') {
+                Store(' ');
+                Store('\b');
+            }
+        }
+        if (budget < 1 || m_fill >= kChunkLimit - 2)
+            break;
+    }
+    return result;
+}
+
+void ReceiveDispatch::FlushReceived()
+{
+    const char* chunk = m_chunks[m_half];
+    const int n = m_fill;
+    if (Opt.HexDump)
+        m_terminal.HexDumpWrite(chunk, n);
+    else
+        m_terminal.Write(chunk, n);
+    if (Opt.SendEcho && n > 0)
+        m_client.Send(chunk, n);
+    m_half ^= 1;
+    m_fill = 0;
+}
+
+void ReceiveDispatch::SendTyped(int ch)
+{
+    m_client.SendByte(ch);
+    if (!Opt.LocalEcho)
+        return;
+    char c = static_cast<char>(ch);
+    m_terminal.Write(&c, 1);
+    if (c == '\b' && Opt.DestructiveBs)
+        m_terminal.Write(" \b", 2);
+    else if (c == '\r')
+        m_terminal.Write("\n", 1);
+}
+
+void ReceiveDispatch::TakeBackMatching(const char* text, int len)
+{
+    const char* chunk = m_chunks[m_half];
+    while (m_fill > 0 && len > 0 && chunk[m_fill - 1] == text[len - 1]) {
+        --m_fill;
+        --len;
+    }
+}
+
+void ReceiveDispatch::TakeBack(int n)
+{
+    if (n > 0)
+        m_fill -= n < m_fill ? n : m_fill;
+}
+
+} // namespace yax

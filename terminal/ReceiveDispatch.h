@@ -1,0 +1,80 @@
+// The receive dispatch: what happens to each received byte on the main thread until
+// it is on the screen. ProcessReceived reads bytes from the line and prepares them
+// into a chunk (high-bit strip, the script's wait, line ends, shown control
+// characters, the line tail and its triggers, destructive backspace), closing the
+// chunk after a number of line feeds set by the Scrolling option; FlushReceived then
+// writes the chunk to the terminal (or its hex dump) and echoes it to the line when
+// asked to. Two chunk buffers alternate; nothing is allocated on this path.
+#pragma once
+
+#include "terminal/LineEnd.h"
+#include "terminal/LineTail.h"
+#include "terminal/Terminal.h"
+#include "terminal/WaitWindow.h"
+
+#include <functional>
+
+namespace yax {
+
+// Checks that later parts of the program plug in; each is called after every
+// received byte other than CR and LF has reached the line tail.
+struct ReceiveHooks {
+    // The trigger table: true when a trigger matched (the chunk then closes). A match
+    // takes its characters back from the chunk with TakeBackMatching().
+    std::function<bool(const char* line, int length)> CheckTriggers;
+    // The plug-ins' auto-start strings: the length of the one that matched, or 0; that
+    // many bytes are taken back from the chunk.
+    std::function<int(const char* line, int length)> PipAutoStart;
+    // The script's responses.
+    std::function<void(const char* line, int length)> CheckResponses;
+    // The script's wait timer is stopped when the wait text arrived.
+    std::function<void()> WaitSatisfied;
+};
+
+class ReceiveDispatch {
+public:
+    static constexpr int kChunkSize = 4096;
+    static constexpr int kChunkLimit = 2048;
+
+    ReceiveDispatch(Terminal& terminal, TerminalClient& client);
+
+    // The hooks; each later part sets its own (an empty one is not called).
+    ReceiveHooks& Hooks() { return m_hooks; }
+
+    // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
+    // the command to run after the flush (8045: the script's wait text arrived) or 0.
+    int ProcessReceived();
+    // Command 8010: the prepared chunk to the terminal, and to the line with SendEcho.
+    void FlushReceived();
+    // Command 8011: a typed byte to the line, and with LocalEcho to the terminal.
+    void SendTyped(int ch);
+
+    // Takes the trigger text back from the end of the chunk as far as it is still
+    // there: while both have characters left and the chunk's last equals the text's
+    // last, both are dropped.
+    void TakeBackMatching(const char* text, int len);
+    // Takes up to n bytes back from the end of the chunk.
+    void TakeBack(int n);
+
+    LineTail& Tail() { return m_tail; }
+    LineEndMapper& LineEnds() { return m_lineEnds; }
+    // The chunk being filled.
+    const char* Chunk() const { return m_chunks[m_half]; }
+    int ChunkLength() const { return m_fill; }
+
+private:
+    int LineBudget() const;
+    void Store(char c) { m_chunks[m_half][m_fill++] = c; }
+
+    Terminal& m_terminal;
+    TerminalClient& m_client;
+    ReceiveHooks m_hooks;
+    LineTail m_tail;
+    LineEndMapper m_lineEnds;
+    WaitWindow m_wait;
+    char m_chunks[2][kChunkSize];
+    int m_half = 0;
+    int m_fill = 0;
+};
+
+} // namespace yax

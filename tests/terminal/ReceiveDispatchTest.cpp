@@ -1,0 +1,378 @@
+// The receive dispatch: each step of ProcessReceived in its order, the chunks it
+// closes, the flush with its echo and hex dump, and the local echo of typed bytes.
+#include "TerminalRig.h"
+
+#include "terminal/ReceiveDispatch.h"
+
+namespace yax::test {
+namespace {
+
+// A terminal with its receive dispatch; Receive() hands the bytes to the line and
+// runs polls until nothing is waiting, keeping each flushed chunk and each command.
+struct ReceiveRig : TerminalRig {
+    explicit ReceiveRig(int rows = 5, int columns = 10) : TerminalRig(rows, columns), Rx(Term, Client) {}
+
+    void Receive(const std::string& bytes)
+    {
+        Input = bytes;
+        Client.SetInput(Input.data(), Input.size());
+        int cmd;
+        while ((cmd = Rx.ProcessReceived()) != -1) {
+            Chunks.emplace_back(Rx.Chunk(), Rx.ChunkLength());
+            Commands.push_back(cmd);
+            Rx.FlushReceived();
+        }
+    }
+    std::string AllChunks() const
+    {
+        std::string all;
+        for (const auto& c : Chunks)
+            all += c;
+        return all;
+    }
+
+    ReceiveDispatch Rx;
+    std::string Input;
+    std::vector<std::string> Chunks;
+    std::vector<int> Commands;
+};
+
+class ReceiveDispatchTest : public TerminalTest {
+protected:
+    void SetUp() override
+    {
+        TerminalTest::SetUp();
+        WaitLength = 0;
+    }
+    void TearDown() override { WaitLength = 0; }
+};
+
+struct LineEndCase {
+    int Mode;
+    std::string In;
+    std::string Out;
+};
+
+TEST_F(ReceiveDispatchTest, MapsLineEndsInEveryMode)
+{
+    const LineEndCase cases[] = {
+        {0, "a\r\nb\n\rc\r", "a\r\nb\n\rc\r"},
+        {1, "A\rB\nC\r\nD\n\rE", "A\r\nB\r\nC\r\nD\r\nE"},
+        {1, "\r\n\r\n", "\r\n\r\n"},
+        {1, "\r\r", "\r\n\r\n"},
+        {1, "\n\n", "\r\n\r\n"},
+        {1, "\rx\n", "\r\nx\r\n"},
+        {2, "a\r\nb\n\rc\rd\ne", "a\rb\rc\rd\re"},
+        {2, "\r\r\n\n", "\r\r\r"},
+        {3, "a\r\nb\n\rc\rd\ne", "a\nb\nc\nd\ne"},
+        {3, "\n\n\r\r", "\n\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Mode) + ": " + c.In);
+        Opt.CrToCrLf = c.Mode;
+        Opt.Scrolling = 3;
+        ReceiveRig rig(24, 80);
+        rig.Receive(c.In);
+        EXPECT_EQ(rig.AllChunks(), c.Out);
+    }
+}
+
+TEST_F(ReceiveDispatchTest, FiveLineEndsOfEveryKindGiveFiveLines)
+{
+    for (int emulation : {kEmulationAnsi, kEmulationTty}) {
+        SCOPED_TRACE(emulation);
+        Opt.Emulation = emulation;
+        Opt.CrToCrLf = 1;
+        ReceiveRig rig(6, 10);
+        rig.Receive("A\rB\nC\r\nD\n\rE");
+        EXPECT_EQ(rig.Rows(), (std::vector<std::string>{"A", "B", "C", "D", "E", ""}));
+    }
+}
+
+TEST_F(ReceiveDispatchTest, Vt102GetsLineEndsUnchanged)
+{
+    Opt.Emulation = kEmulationVt102;
+    Opt.CrToCrLf = 1;
+    Opt.Scrolling = 3;
+    ReceiveRig rig(24, 80);
+    rig.Receive("a\rb\nc\n\r");
+    EXPECT_EQ(rig.AllChunks(), "a\rb\nc\n\r");
+}
+
+struct ShownCase {
+    const char* Name;
+    int Emulation;
+    bool ShowCtrl;
+    std::string In;
+    std::string Chunk;
+};
+
+TEST_F(ReceiveDispatchTest, ShowsControlCharactersAsCarets)
+{
+    const ShownCase cases[] = {
+        {"SOH with ShowCtrlChars", kEmulationAnsi, true, "a\x01" "b", "a^Ab"},
+        {"CR and LF still end lines", kEmulationAnsi, true, "a\r\nb", "a\r\n"},
+        {"ESC without ShowCtrlChars", kEmulationAnsi, false, ESC "[1m", ESC "[1m"},
+        {"ESC in TTY", kEmulationTty, false, ESC "[1m", "^[[1m"},
+        {"BS shown does not erase", kEmulationAnsi, true, "ab\b", "ab^H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Opt.Emulation = c.Emulation;
+        Opt.ShowCtrlChars = c.ShowCtrl;
+        ReceiveRig rig;
+        rig.Receive(c.In);
+        EXPECT_EQ(rig.Chunks.front(), c.Chunk);
+    }
+}
+
+TEST_F(ReceiveDispatchTest, TtyShowsAnEscapeFromTheHostAsCaretBracket)
+{
+    Opt.Emulation = kEmulationTty;
+    ReceiveRig rig;
+    rig.Receive(ESC "[2J");
+    EXPECT_EQ(rig.Row(0), "^[[2J");
+}
+
+TEST_F(ReceiveDispatchTest, StripsTheHighBit)
+{
+    Opt.StripHighBit = 1;
+    ReceiveRig rig;
+    rig.Receive("\xC1\xE2");
+    EXPECT_EQ(rig.Row(0), "Ab");
+}
+
+TEST_F(ReceiveDispatchTest, ClosesChunksByTheLineBudgetOfTheScrollingMode)
+{
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "line\n";
+    struct BudgetCase {
+        int Scrolling;
+        std::size_t FirstChunkLines;
+    };
+    for (const BudgetCase c : {BudgetCase{0, 1}, BudgetCase{1, 6}, BudgetCase{2, 12}, BudgetCase{3, 23}}) {
+        SCOPED_TRACE(c.Scrolling);
+        Opt.Scrolling = c.Scrolling;
+        ReceiveRig rig(24, 80);
+        rig.Receive(lines);
+        EXPECT_EQ(rig.Chunks.front(), lines.substr(0, 5 * c.FirstChunkLines));
+        EXPECT_EQ(rig.AllChunks(), lines);
+    }
+}
+
+TEST_F(ReceiveDispatchTest, ClosesAChunkAt2046Bytes)
+{
+    ReceiveRig rig;
+    rig.Receive(std::string(5000, 'x'));
+    ASSERT_EQ(rig.Chunks.size(), 3u);
+    EXPECT_EQ(rig.Chunks[0].size(), 2046u);
+    EXPECT_EQ(rig.Chunks[1].size(), 2046u);
+    EXPECT_EQ(rig.Chunks[2].size(), 908u);
+}
+
+TEST_F(ReceiveDispatchTest, ReportsWhenNothingWasWaiting)
+{
+    ReceiveRig rig;
+    EXPECT_EQ(rig.Rx.ProcessReceived(), -1);
+    rig.Receive("a");
+    EXPECT_EQ(rig.Commands, std::vector<int>{0});
+}
+
+TEST_F(ReceiveDispatchTest, KeepsTheLineTail)
+{
+    ReceiveRig rig;
+    rig.Receive("abc\bd");
+    EXPECT_STREQ(rig.Rx.Tail().Text(), "abd");
+    rig.Receive("xy\r");
+    EXPECT_EQ(rig.Rx.Tail().Length(), 0);
+    std::string longLine;
+    for (int i = 0; i < 300; ++i)
+        longLine += static_cast<char>('a' + i % 26);
+    rig.Receive(longLine);
+    EXPECT_EQ(rig.Rx.Tail().Length(), 254);
+    EXPECT_EQ(std::string(rig.Rx.Tail().Text()), longLine.substr(300 - 254));
+}
+
+TEST_F(ReceiveDispatchTest, ErasesWithDestructiveBackspaceOutsideVt102)
+{
+    struct BsCase {
+        int Emulation;
+        int Destructive;
+        std::string Chunk;
+        std::string Row;
+    };
+    const BsCase cases[] = {
+        {kEmulationAnsi, 1, "ab\b \b", "a"},
+        {kEmulationTty, 1, "ab\b \b", "a"},
+        {kEmulationVt102, 1, "ab\b", "ab"},
+        {kEmulationAnsi, 0, "ab\b", "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Emulation * 10 + c.Destructive);
+        Opt.Emulation = c.Emulation;
+        Opt.DestructiveBs = c.Destructive;
+        ReceiveRig rig;
+        rig.Receive("ab\b");
+        EXPECT_EQ(rig.Chunks.front(), c.Chunk);
+        EXPECT_EQ(rig.Row(0), c.Row);
+        EXPECT_EQ(rig.CursorCol(), 1);
+    }
+}
+
+const std::string kZmodemStart = "**\x18" "B00";
+
+// A trigger table of one row, as the modem control plugs it in.
+ReceiveHooks ZmodemTrigger(ReceiveRig& rig, int& matches)
+{
+    ReceiveHooks hooks;
+    hooks.CheckTriggers = [&rig, &matches](const char* line, int length) {
+        int n = static_cast<int>(kZmodemStart.size());
+        if (length < n || std::string(line + length - n, n) != kZmodemStart)
+            return false;
+        ++matches;
+        rig.Rx.TakeBackMatching(kZmodemStart.data(), n);
+        return true;
+    };
+    return hooks;
+}
+
+TEST_F(ReceiveDispatchTest, ATriggerIsTakenBackFromTheChunkAndClosesIt)
+{
+    ReceiveRig rig;
+    int matches = 0;
+    rig.Rx.Hooks() = ZmodemTrigger(rig, matches);
+    rig.Receive("ab" + kZmodemStart + "cd");
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(rig.Chunks, (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(rig.Row(0), "abcd");
+}
+
+TEST_F(ReceiveDispatchTest, ATriggerIsTakenBackOnlyAsFarAsItIsStillInTheChunk)
+{
+    ReceiveRig rig;
+    int matches = 0;
+    rig.Rx.Hooks() = ZmodemTrigger(rig, matches);
+    rig.Receive("ab**");
+    rig.Receive("\x18" "B00cd");
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(rig.Row(0), "ab**cd");
+}
+
+TEST_F(ReceiveDispatchTest, WithoutATriggerTheFrameIsShown)
+{
+    ReceiveRig rig;
+    rig.Receive("ab" + kZmodemStart);
+    EXPECT_EQ(rig.Chunks, std::vector<std::string>{"ab" + kZmodemStart});
+}
+
+TEST_F(ReceiveDispatchTest, PlugInStartsAreTakenBackAndResponsesSeeTheLine)
+{
+    ReceiveRig rig;
+    std::vector<std::string> seen;
+    ReceiveHooks hooks;
+    hooks.PipAutoStart = [](const char* line, int length) {
+        return length >= 3 && std::string(line + length - 3) == "XYZ" ? 3 : 0;
+    };
+    hooks.CheckResponses = [&seen](const char* line, int length) { seen.emplace_back(line, length); };
+    rig.Rx.Hooks() = hooks;
+    rig.Receive("aXYZ\r\nb");
+    EXPECT_EQ(rig.AllChunks(), "a\r\nb");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "aX", "aXY", "aXYZ", "b"}));
+}
+
+TEST_F(ReceiveDispatchTest, SatisfiesTheScriptsWait)
+{
+    struct WaitCase {
+        const char* Name;
+        std::string Wait;
+        int Length;
+        std::string In;
+        std::string FirstChunk;  // the chunk that ends with the wait satisfied; empty: never
+    };
+    const WaitCase cases[] = {
+        {"a text", "ogin:", 5, "please login: now", "please login:"},
+        {"case counts", "ogin:", 5, "LOGIN: now", ""},
+        {"a line end", "\r", 1, "abc\ndef", "abc\n"},
+        {"a whole line skips an empty one", std::string("\r\r", 2), 1, "\r\nabc\rdef", "\r\nabc\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Opt.Scrolling = 3;
+        ReceiveRig rig(24, 80);
+        int stops = 0;
+        ReceiveHooks hooks;
+        hooks.WaitSatisfied = [&stops] { ++stops; };
+        rig.Rx.Hooks() = hooks;
+        std::fill(std::begin(WaitString), std::end(WaitString), 0);
+        std::copy(c.Wait.begin(), c.Wait.end(), WaitString);
+        WaitLength = c.Length;
+        rig.Receive(c.In);
+        if (c.FirstChunk.empty()) {
+            EXPECT_EQ(stops, 0);
+            EXPECT_EQ(WaitLength, c.Length);
+            EXPECT_EQ(rig.Commands, std::vector<int>{0});
+        } else {
+            EXPECT_EQ(stops, 1);
+            EXPECT_EQ(WaitLength, 0);
+            EXPECT_EQ(rig.Chunks.front(), c.FirstChunk);
+            EXPECT_EQ(rig.Commands.front(), 8045);
+        }
+        WaitLength = 0;
+    }
+}
+
+TEST_F(ReceiveDispatchTest, ANewWaitStartsTheLineTailAfresh)
+{
+    ReceiveRig rig;
+    rig.Receive("abc");
+    std::copy_n("zz", 3, WaitString);
+    WaitLength = 2;
+    rig.Receive("d");
+    EXPECT_STREQ(rig.Rx.Tail().Text(), "d");
+}
+
+TEST_F(ReceiveDispatchTest, FlushEchoesAndDumps)
+{
+    Opt.SendEcho = 1;
+    ReceiveRig rig(5, 80);
+    rig.Receive("hi");
+    EXPECT_EQ(rig.Client.Sent, "hi");
+    Opt.SendEcho = 0;
+    Opt.HexDump = 1;
+    rig.Receive("AB");
+    EXPECT_EQ(rig.Row(0), "hi| 41 42");
+}
+
+TEST_F(ReceiveDispatchTest, EchoesTypedBytesLocally)
+{
+    struct EchoCase {
+        const char* Name;
+        int LocalEcho;
+        int DestructiveBs;
+        std::string Typed;
+        std::vector<std::string> Rows;
+    };
+    const EchoCase cases[] = {
+        {"no echo", 0, 1, "ab\r", {}},
+        {"echo", 1, 0, "ab", {"ab"}},
+        {"CR gets a line feed", 1, 0, "ab\rc", {"ab", "c"}},
+        {"destructive BS erases", 1, 1, "ab\b", {"a"}},
+        {"plain BS moves back", 1, 0, "ab\bc", {"ac"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Opt.LocalEcho = c.LocalEcho;
+        Opt.DestructiveBs = c.DestructiveBs;
+        ReceiveRig rig;
+        for (char ch : c.Typed)
+            rig.Rx.SendTyped(static_cast<unsigned char>(ch));
+        EXPECT_EQ(rig.Client.Typed, c.Typed);
+        std::vector<std::string> rows = c.Rows;
+        rows.resize(5);
+        EXPECT_EQ(rig.Rows(), rows);
+    }
+}
+
+} // namespace
+} // namespace yax::test
