@@ -12,6 +12,7 @@
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
 #include "options/OptionsFile.h"
+#include "options/binding/NotebookPages.h"
 #include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
 
@@ -34,6 +35,8 @@ const std::set<int> kAvailable = {
     CmdHelpLesser, CmdHelpProblems, CmdHelpContents, CmdHelpOverview, CmdHelpUsing, CmdHelpKeys,
     CmdAbout, CmdHelpIntro, CmdHelpTopics, CmdHelpScript,
     CmdClipMark, CmdClearScreen, CmdExit,
+    CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
+    CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
 };
 
 int receivePasses = 0;
@@ -72,6 +75,18 @@ void Apply()
     ApplyWindowOptions();
     Refresh();
     OptionsModified = true;
+}
+
+// The settings notebook at the command's page; confirmed pages apply their settings.
+void Settings(int cmd)
+{
+    const NotebookPage* page = NotebookPageOfCommand(cmd);
+    if (!page || !TheDesktop().RunSettingsNotebook(cmd == CmdSettings ? 0 : page->Dialog))
+        return;
+    if (page->Apply == PageApply::All)
+        Apply();
+    else
+        OptionsModified = true;
 }
 
 void LoadOptions(const std::optional<std::string>& ptr)
@@ -290,6 +305,18 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdClearScreen:
         ClearScreen();
         break;
+    case CmdSettings:
+    case CmdJumpSerial:
+    case CmdJumpTerminal:
+    case CmdJumpModem:
+    case CmdJumpTransfer:
+    case CmdJumpEmulation:
+    case CmdJumpPath:
+    case CmdJumpSafety:
+    case CmdJumpMacros:
+    case CmdJumpTiming:
+    case CmdJumpWindow:
+    case CmdJumpCapture: Settings(cmd); break;
     case CmdExit: return Exit();
     default: break;
     }

@@ -85,6 +85,10 @@ public:
     // Whether the menu item exists and is enabled.
     virtual bool MenuItemEnabled(int id) = 0;
 
+    // Runs the settings notebook at a page (a page's dialog id, 0 for the first page).
+    // True when the user confirmed it; the options record then holds the new values.
+    virtual bool RunSettingsNotebook(int page) = 0;
+
     // Lower layers ask for the status line and the menu states to be brought up to date
     // (the program runs its Refresh), or for the lamps alone to be redrawn.
     virtual void Refresh() = 0;

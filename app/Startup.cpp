@@ -5,6 +5,9 @@
 #include "options/Options.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +117,19 @@ void ParseCommandLine(const std::vector<std::string>& args, const std::string& h
 
     OptionsReset(Opt);
     OptionsModified = true;
+}
+
+std::string PrepareProgramHome(const std::string& home)
+{
+    std::error_code ec;
+    for (const char* sub : {"OPTIONS", "SCRIPT", "DOWNLOAD", "UPLOAD", "LOG"}) {
+        std::filesystem::create_directories(std::filesystem::path(home) / sub, ec);
+        if (ec)
+            return "can't create " + (std::filesystem::path(home) / sub).string() + ": " + ec.message();
+    }
+    if (::chdir(home.c_str()) != 0)
+        return "can't change to " + home + ": " + std::strerror(errno);
+    return {};
 }
 
 std::string TitleText()

@@ -41,6 +41,10 @@ void ParseCommandLine(const std::vector<std::string>& args, const std::string& h
 // The program's home directory: $YAXHOME, else $XDG_DATA_HOME/yax, else ~/.local/share/yax.
 std::string ProgramHome();
 
+// Creates the program's home with its folders (OPTIONS, SCRIPT, DOWNLOAD, UPLOAD, LOG)
+// and makes it the current directory. Returns an error text, empty on success.
+std::string PrepareProgramHome(const std::string& home);
+
 // The title-bar text, with the suffix for a searched port and unattended mode.
 std::string TitleText();
 

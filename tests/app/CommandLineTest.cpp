@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace yax {
 namespace {
@@ -115,6 +117,37 @@ TEST(CommandLine, HelpAndVersion)
     ParseCommandLine({"yax", "--version"}, "/h");
     EXPECT_TRUE(Startup.ShowVersion);
     EXPECT_NE(std::string::npos, UsageText().find("/dev/ttyUSB0"));
+}
+
+TEST(ProgramHome, PreparedWithItsFolders)
+{
+    char tmpl[] = "/tmp/yaxhome.XXXXXX";
+    std::string base = ::mkdtemp(tmpl);
+    std::string home = base + "/share/yax";
+    auto cwd = std::filesystem::current_path();
+    EXPECT_EQ("", PrepareProgramHome(home));
+    EXPECT_EQ(std::filesystem::path(home), std::filesystem::current_path());
+    for (const char* sub : {"OPTIONS", "SCRIPT", "DOWNLOAD", "UPLOAD", "LOG"})
+        EXPECT_TRUE(std::filesystem::is_directory(home + "/" + sub)) << sub;
+    std::filesystem::current_path(cwd);
+    // A home below a file cannot be made.
+    std::string blocked = base + "/file";
+    { std::ofstream(blocked) << "x"; }
+    EXPECT_NE("", PrepareProgramHome(blocked + "/yax"));
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(base);
+}
+
+TEST(ProgramHome, FromTheEnvironment)
+{
+    ::setenv("YAXHOME", "/srv/yax", 1);
+    EXPECT_EQ("/srv/yax", ProgramHome());
+    ::unsetenv("YAXHOME");
+    ::setenv("XDG_DATA_HOME", "/x/data", 1);
+    EXPECT_EQ("/x/data/yax", ProgramHome());
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ("/home/u/.local/share/yax", ProgramHome());
 }
 
 TEST(TitleText, Suffixes)

@@ -222,5 +222,32 @@ TEST_F(CommandsTest, OptionsCommands)
     EXPECT_TRUE(OptionsModified);
 }
 
+TEST_F(CommandsTest, NotebookPagesApplyAsTheirPageSays)
+{
+    // The notebook "changes" the capture size; only pages that apply everything resize.
+    Opt.CaptureSizeK = 128;
+    CaptureResize();
+    ASSERT_EQ(128u * 1024, CaptureCapacity());
+    ApplyWindowOptions();
+
+    ExecCommand(CmdSettings);
+    EXPECT_EQ("notebook:0", desktop.Log.back());
+    EXPECT_FALSE(OptionsModified) << "cancelled";
+
+    Opt.CaptureSizeK = 64;
+    desktop.NotebookAnswers = {true};
+    ExecCommand(CmdJumpMacros);
+    EXPECT_EQ("notebook:20008", desktop.Log.back());
+    EXPECT_TRUE(OptionsModified);
+    EXPECT_EQ(128u * 1024, CaptureCapacity()) << "the Macros page only marks the options modified";
+
+    OptionsModified = false;
+    desktop.NotebookAnswers = {true};
+    ExecCommand(CmdJumpSerial);
+    EXPECT_EQ("notebook:20001", desktop.Log.back());
+    EXPECT_TRUE(OptionsModified);
+    EXPECT_EQ(64u * 1024, CaptureCapacity()) << "the Serial page applies everything";
+}
+
 } // namespace
 } // namespace yax

@@ -135,6 +135,16 @@ void ScriptedDesktop::ProfileWrite(const std::string& app, const std::string& ke
     Profile[app + "/" + key] = value;
 }
 
+bool ScriptedDesktop::RunSettingsNotebook(int page)
+{
+    Log.push_back("notebook:" + std::to_string(page));
+    if (NotebookAnswers.empty())
+        return false;
+    bool answer = NotebookAnswers.front();
+    NotebookAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedDesktop::ShowHelpPanel(int id) { HelpPanels.push_back(id); }
 
 bool ScriptedDesktop::MenuItemEnabled(int id)

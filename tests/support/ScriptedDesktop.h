@@ -56,6 +56,8 @@ public:
     std::deque<std::optional<std::string>> PromptAnswers;
     std::deque<std::optional<std::string>> FileAnswers;
     std::deque<std::optional<std::vector<std::string>>> MultiFileAnswers;
+    // Whether the notebook is confirmed; an empty queue cancels it.
+    std::deque<bool> NotebookAnswers;
     // Called by PumpMessages, e.g. to feed the other end of a line.
     std::function<void()> OnPump;
 
@@ -93,6 +95,7 @@ public:
     void SetTitle(const std::string& title) override { Title = title; }
     void SetMenuItem(int id, bool enabled) override { MenuItems[id] = enabled; }
     bool MenuItemEnabled(int id) override;
+    bool RunSettingsNotebook(int page) override;
     void Refresh() override { ++Refreshes; }
     void RedrawLamps() override { ++LampRedraws; }
 };

@@ -63,6 +63,7 @@ public:
     void SetTitle(const std::string&) override {}
     void SetMenuItem(int, bool) override {}
     bool MenuItemEnabled(int) override { return false; }
+    bool RunSettingsNotebook(int) override { return false; }
     void Refresh() override {}
     void RedrawLamps() override {}
 

@@ -1,0 +1,158 @@
+// Control states of Qt widgets by control number.
+#include "gui/notebook/QtDialogControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace yax::gui {
+
+namespace {
+constexpr const char* kBoundRootProperty = "yaxBoundRoot";
+
+bool IsBoundRoot(const QWidget* w) { return w->property(kBoundRootProperty).toBool(); }
+} // namespace
+
+void MarkBoundRoot(QWidget* w) { w->setProperty(kBoundRootProperty, true); }
+
+QWidget* FindControl(const QWidget* root, int id)
+{
+    const auto found = root->findChildren<QWidget*>(QString::number(id));
+    for (QWidget* w : found) {
+        bool own = true;
+        for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+            if (IsBoundRoot(p)) {
+                own = false;
+                break;
+            }
+        if (own)
+            return w;
+    }
+    return nullptr;
+}
+
+QString FieldToQt(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FieldFromQt(const QString& text)
+{
+    QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QtDialogControls::QtDialogControls(QWidget* root, bool notebookPage, std::function<void(int)> end)
+    : m_root(root), m_page(notebookPage), m_end(std::move(end))
+{
+    MarkBoundRoot(root);
+}
+
+template <class T>
+T* QtDialogControls::Control(int id) const
+{
+    return qobject_cast<T*>(FindControl(m_root, id));
+}
+
+bool QtDialogControls::HasControl(int id, ControlKind kind) const
+{
+    switch (kind) {
+    case ControlKind::Check: return Control<QCheckBox>(id) != nullptr;
+    case ControlKind::Radio: return Control<QRadioButton>(id) != nullptr;
+    case ControlKind::Entry: return Control<QLineEdit>(id) != nullptr;
+    case ControlKind::List: return Control<QComboBox>(id) || Control<QListWidget>(id);
+    }
+    return false;
+}
+
+int QtDialogControls::CheckState(int id) const
+{
+    QCheckBox* box = Control<QCheckBox>(id);
+    if (!box)
+        return 0;
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void QtDialogControls::SetCheckState(int id, int state)
+{
+    QCheckBox* box = Control<QCheckBox>(id);
+    if (!box)
+        return;
+    // A two-state box shown as partly checked would turn into a three-state one.
+    if (state == 2 && box->isTristate())
+        box->setCheckState(Qt::PartiallyChecked);
+    else
+        box->setCheckState(state ? Qt::Checked : Qt::Unchecked);
+}
+
+bool QtDialogControls::RadioSelected(int id) const
+{
+    QRadioButton* b = Control<QRadioButton>(id);
+    return b && b->isChecked();
+}
+
+void QtDialogControls::SelectRadio(int id)
+{
+    if (QRadioButton* b = Control<QRadioButton>(id))
+        b->setChecked(true);
+}
+
+std::string QtDialogControls::EntryText(int id) const
+{
+    QLineEdit* e = Control<QLineEdit>(id);
+    return e ? FieldFromQt(e->text()) : std::string();
+}
+
+void QtDialogControls::SetEntryText(int id, const std::string& text, int limit)
+{
+    if (QLineEdit* e = Control<QLineEdit>(id)) {
+        e->setMaxLength(limit);
+        e->setText(FieldToQt(text));
+        e->setCursorPosition(0);
+    }
+}
+
+int QtDialogControls::ListSelection(int id) const
+{
+    if (QComboBox* c = Control<QComboBox>(id))
+        return c->currentIndex();
+    if (QListWidget* l = Control<QListWidget>(id))
+        return l->currentRow();
+    return -1;
+}
+
+std::string QtDialogControls::ListItemText(int id, int index) const
+{
+    if (QComboBox* c = Control<QComboBox>(id))
+        return FieldFromQt(c->itemText(index));
+    if (QListWidget* l = Control<QListWidget>(id))
+        if (QListWidgetItem* item = l->item(index))
+            return FieldFromQt(item->text());
+    return {};
+}
+
+void QtDialogControls::CenterOverOwner()
+{
+    QWidget* w = m_root->window();
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    // The full size the layout asks for: adjustSize alone keeps a window within two
+    // thirds of a small screen and would squeeze the controls.
+    w->adjustSize();
+    w->resize(w->size().expandedTo(w->sizeHint()));
+    if (owner)
+        w->move(owner->frameGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+void QtDialogControls::EndDialog(int result)
+{
+    if (m_end)
+        m_end(result);
+}
+
+} // namespace yax::gui
