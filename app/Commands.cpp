@@ -13,8 +13,10 @@
 #include "capture/CaptureCommands.h"
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
+#include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
+#include "transfer/paced/AsciiUpload.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -35,6 +37,8 @@ const std::set<int> kAvailable = {
     CmdHelpLesser, CmdHelpProblems, CmdHelpContents, CmdHelpOverview, CmdHelpUsing, CmdHelpKeys,
     CmdAbout, CmdHelpIntro, CmdHelpTopics, CmdHelpScript,
     CmdClipMark, CmdClearScreen, CmdExit,
+    CmdTimerReset, CmdTimerStop, CmdTimerGo, CmdTimerSet, CmdAsciiSend,
+    CmdChatField, // performed by the desktop, which owns the chat field
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
 };
@@ -317,6 +321,20 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdJumpTiming:
     case CmdJumpWindow:
     case CmdJumpCapture: Settings(cmd); break;
+    case CmdTimerReset:
+        TimerReset();
+        Refresh();
+        break;
+    case CmdTimerStop:
+        TimerStop();
+        Refresh();
+        break;
+    case CmdTimerGo:
+        TimerGo();
+        Refresh();
+        break;
+    case CmdTimerSet: CommandTimerSet(); break;
+    case CmdAsciiSend: CommandAsciiSend(p); break;
     case CmdExit: return Exit();
     default: break;
     }
@@ -325,12 +343,12 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
 
 namespace {
 // The deciding values UpdateMenus last applied; -1 = not applied yet.
-int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1;
+int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1, lastTimer = -1;
 } // namespace
 
 void ResetMenuStates()
 {
-    lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = -1;
+    lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = lastTimer = -1;
 }
 
 void UpdateMenus()
@@ -343,6 +361,12 @@ void UpdateMenus()
         lastCarrier = carrierAllows;
         for (int id : {CmdHangup, CmdUpload, CmdDownload, CmdAsciiSend})
             d.SetMenuItem(id, carrierAllows && CommandAvailable(id));
+    }
+    int timerRunning = ConnectionTimer.Running;
+    if (timerRunning != lastTimer) {
+        lastTimer = timerRunning;
+        d.SetMenuItem(CmdTimerGo, !timerRunning);
+        d.SetMenuItem(CmdTimerStop, timerRunning);
     }
     int locked = Opt.MacrosLocked != 0;
     if (locked != lastLocked) {
@@ -371,8 +395,8 @@ void UpdateMenus()
 
 void Refresh()
 {
-    // The status line is redrawn by the desktop once it has one.
-    UpdateMenus();
+    // The desktop redraws the status line and brings the menus up to date.
+    TheDesktop().Refresh();
 }
 
 void ApplyWindowOptions()
@@ -392,6 +416,7 @@ void ApplyWindowOptions()
             HexDumpWrite(nullptr, -2);   // restarts the dump line after CR LF LF
         lastHexDump = Opt.HexDump;
     }
+    TheDesktop().ApplyStripOptions();
 }
 
 } // namespace yax

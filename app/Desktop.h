@@ -90,9 +90,13 @@ public:
     virtual bool RunSettingsNotebook(int page) = 0;
 
     // Lower layers ask for the status line and the menu states to be brought up to date
-    // (the program runs its Refresh), or for the lamps alone to be redrawn.
+    // (the desktop redraws the status line and runs UpdateMenus), or for the lamps alone
+    // to be redrawn.
     virtual void Refresh() = 0;
     virtual void RedrawLamps() = 0;
+    // The toolbar, status line and chat field follow their window options (each only
+    // when its option changed), the frame growing or shrinking once by the change.
+    virtual void ApplyStripOptions() = 0;
 };
 
 // The installed desktop. Never null once the program or a test has installed one.

@@ -8,6 +8,7 @@
 #include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "options/OptionsFile.h"
+#include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
 #include "terminal/PortClient.h"
 
@@ -37,6 +38,11 @@ void SessionStartupWork()
     SetPollRate(200);
     TheDesktop().StartTimer(2, 200);
     TheDesktop().StartTimer(3, 1000);
+
+    // The connection timer starts from now but does not run yet.
+    GetTimeStamp(ConnectionTimer.Start);
+    ConnectionTimer.Now = ConnectionTimer.Start;
+    ConnectionTimer.Running = false;
 
     LogSetName(Opt.LogName);
     ApplyWindowOptions();

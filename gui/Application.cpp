@@ -10,6 +10,9 @@
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
+#include "gui/status/AsciiUploadDialog.h"
+#include "gui/status/WindowStrips.h"
+#include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
 #include "resources/StringIds.h"
 #include "serial/Port.h"
@@ -77,6 +80,16 @@ int RunApplication(int argc, char** argv)
     MainWindow window(CommandAvailable);
     desktop.AttachMainWindow(&window);
     window.setWindowTitle(QString::fromStdString(TitleText()));
+    // Toolbar on top, chat field and status line below the terminal.
+    WindowStrips strips(&window);
+    window.setCentralWidget(strips.Wrap(window.takeCentralWidget()));
+    strips.Tools()->MirrorMenu([&window](int id) { return window.Action(id); });
+    InstallWindowStrips(&strips);
+    AsciiUploadDialogWindow upload(&window);
+    InstallAsciiUploadWindow(&upload);
+    // The strips take their sizes before the saved position is restored, so the frame
+    // comes back exactly as it was left.
+    ApplyWindowOptions();
     // Bytes that arrived during start-up are shown at once.
     PostCommand(WM_RECEIVE);
     PostCommand(WM_RECEIVE);
@@ -95,6 +108,8 @@ int RunApplication(int argc, char** argv)
     SaveWindowPos(&window, desktop);
     SessionShutdownWork();
     PortClose();
+    InstallAsciiUploadWindow(nullptr);
+    InstallWindowStrips(nullptr);
     InstallDesktop(nullptr);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "gui/StatusPopup.h"
 #include "gui/TonePlayer.h"
 #include "gui/notebook/SettingsNotebook.h"
+#include "gui/status/WindowStrips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,13 +68,13 @@ void QtDesktop::AttachMainWindow(MainWindow* window)
 
 void QtDesktop::RunCommand(int cmd, int arg, const std::optional<std::string>& ptr)
 {
-    if (RunGuiCommand(cmd))
+    if (RunGuiCommand(cmd, arg))
         return;
     if (ExecCommand(cmd, arg, ptr) == 1)
         Quit();
 }
 
-bool QtDesktop::RunGuiCommand(int cmd)
+bool QtDesktop::RunGuiCommand(int cmd, int arg)
 {
     if (int panel = HelpPanelOfCommand(cmd)) {
         ShowHelpPanel(panel);
@@ -82,6 +83,9 @@ bool QtDesktop::RunGuiCommand(int cmd)
     switch (cmd) {
     case kCmdAbout:
         ShowAbout();
+        return true;
+    case CmdChatField:
+        CommandChatField(arg);
         return true;
     case kCmdHelpContents:
         if (HelpAvailable())
@@ -282,8 +286,14 @@ bool QtDesktop::RunSettingsNotebook(int page)
     return yax::gui::RunSettingsNotebook(m_main, page);
 }
 
-void QtDesktop::Refresh() { yax::Refresh(); }
+void QtDesktop::Refresh()
+{
+    StatusUpdate(false);
+    UpdateMenus();
+}
 
-void QtDesktop::RedrawLamps() {}
+void QtDesktop::RedrawLamps() { LedsUpdate(false); }
+
+void QtDesktop::ApplyStripOptions() { gui::ApplyStripOptions(); }
 
 } // namespace yax::gui

@@ -77,9 +77,10 @@ public:
     bool RunSettingsNotebook(int page) override;
     void Refresh() override;
     void RedrawLamps() override;
+    void ApplyStripOptions() override;
 
 private:
-    bool RunGuiCommand(int cmd);
+    bool RunGuiCommand(int cmd, int arg);
     bool PopupAllowed() const;
     void ShowAbout();
     HelpWindow& HelpWin();

@@ -44,6 +44,7 @@ public:
     int Pumps = 0;
     int Refreshes = 0;
     int LampRedraws = 0;
+    int StripApplications = 0;
     int Activations = 0;
     bool QuitCalled = false;
     bool Help = true;
@@ -98,6 +99,7 @@ public:
     bool RunSettingsNotebook(int page) override;
     void Refresh() override { ++Refreshes; }
     void RedrawLamps() override { ++LampRedraws; }
+    void ApplyStripOptions() override { ++StripApplications; }
 };
 
 } // namespace yax::test

@@ -66,6 +66,7 @@ public:
     bool RunSettingsNotebook(int) override { return false; }
     void Refresh() override {}
     void RedrawLamps() override {}
+    void ApplyStripOptions() override {}
 
 private:
     std::string& m_err;

@@ -1,0 +1,232 @@
+// The status line.
+#include "gui/status/StatusLine.h"
+
+#include "app/Commands.h"
+#include "app/Platform.h"
+#include "capture/Logfile.h"
+#include "gui/status/LedImages.h"
+#include "gui/status/StatusTexts.h"
+#include "options/Options.h"
+#include "phone/timer/TimerText.h"
+#include "serial/Port.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace yax::gui {
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kSpacing = 4;
+constexpr int kLedSpacing = 3;
+constexpr int kFirstLed = 20600;
+constexpr int kLogUnits = 12;
+constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
+
+std::function<bool()> scriptRunning;
+
+// The logfile button shows the log's state; clicking it asks for the state to change
+// rather than changing the mark itself.
+class LogButton : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+    // The whole button answers a click, not only its mark and text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+QString Q(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+
+} // namespace
+
+void StatusLine::SetScriptRunningQuery(std::function<bool()> query) { scriptRunning = std::move(query); }
+
+StatusLine::StatusLine(QWidget* parent)
+    : StripWidget(parent)
+{
+    setObjectName(QStringLiteral("20043"));
+    AddButton(CmdJumpSerial, LineText, QStringLiteral("000000-8N1"));
+    AddButton(CmdJumpTransfer, ProtocolText, QStringLiteral("#ERROR"));
+    AddButton(CmdJumpEmulation, EmulationText, QStringLiteral("VT102"));
+    AddButton(CmdJumpTiming, TimerText, QStringLiteral("W2:WW 000.00"));
+    for (int i = 0; i < 4; ++i) {
+        auto* led = new QLabel(this);
+        led->setObjectName(QString::number(kFirstLed + i));
+        led->setGeometry(m_x, (StripHeight() - kLedSize) / 2, kLedSize, kLedSize);
+        led->hide();
+        m_leds[i] = led;
+        m_x += kLedSize + kLedSpacing;
+    }
+    m_x += kSpacing - kLedSpacing;
+    AddLog();
+    AddLabel(20680, DateText, QStringLiteral("00.00.000"));
+    AddLabel(20681, TimeText, QStringLiteral("00:00:00"));
+    setFixedHeight(StripHeight());
+}
+
+int StatusLine::StripHeight() const
+{
+    return std::max(fontMetrics().height() + 12, kLedSize + 8);
+}
+
+void StatusLine::Place(QWidget* widget, int width)
+{
+    widget->setGeometry(m_x, 3, width, StripHeight() - 6);
+    m_x += width + kSpacing;
+}
+
+void StatusLine::AddButton(int id, int text, const QString& widest)
+{
+    auto* button = new QPushButton(this);
+    button->setObjectName(QString::number(id));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, [this, id] { Forward(id); });
+    Place(button, fontMetrics().horizontalAdvance(widest) + 16);
+    m_controls.push_back({id, button, text});
+}
+
+void StatusLine::AddLog()
+{
+    auto* log = new LogButton(this);
+    log->setObjectName(QString::number(CmdLogToggle));
+    log->setTristate(true);
+    log->setFocusPolicy(Qt::NoFocus);
+    connect(log, &QCheckBox::clicked, this, [this] { Forward(CmdLogToggle); });
+    // The name may be long; the button takes twelve characters and shows its end.
+    QStyleOptionButton option;
+    option.initFrom(log);
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, log) +
+                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, log);
+    Place(log, indicator + kLogUnits * fontMetrics().averageCharWidth() + 4);
+    m_controls.push_back({CmdLogToggle, log, LogText});
+}
+
+void StatusLine::AddLabel(int id, int text, const QString& widest)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::number(id));
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Place(label, fontMetrics().horizontalAdvance(widest) + 8);
+    m_controls.push_back({id, label, text});
+}
+
+bool StatusLine::Fits(const QWidget* widget) const
+{
+    return widget->geometry().right() < width() - 2;
+}
+
+void StatusLine::Update(bool full)
+{
+    if (full)
+        m_cached.fill(false);
+
+    auto* log = static_cast<QCheckBox*>(findChild<QWidget*>(QString::number(CmdLogToggle)));
+    log->setCheckState(Opt.LogState == 2 ? Qt::Checked : Opt.LogState == 1 ? Qt::PartiallyChecked : Qt::Unchecked);
+
+    // While the host holds the LEDs in VT102, the first two are its own.
+    if (!(Opt.Emulation == 2 && (PortStatus & kLampHostControl))) {
+        const bool carrier = Opt.ValidCd && CarrierPresent();
+        const bool script = (scriptRunning && scriptRunning()) || (Opt.ScrollLockMode == 2 && ScrollLockOn());
+        PortStatus = (PortStatus & ~(kLampCarrier | kLampScript)) | (carrier ? kLampCarrier : 0u) |
+                     (script ? kLampScript : 0u);
+    }
+    UpdateLeds(full);
+
+    SetText(LineText, LineSettingsText(Opt));
+    SetText(LogText, LogFileName());
+    SetText(ProtocolText, gui::ProtocolText(Opt.Protocol));
+    SetText(EmulationText, gui::EmulationText(Opt.Emulation));
+    SetText(TimerText, StatusTimerText());
+    SetText(DateText, Clock.DateText);
+    SetText(TimeText, Clock.TimeText);
+}
+
+void StatusLine::SetText(int slot, const std::string& text)
+{
+    if (m_cached[slot] && m_cache[slot] == text)
+        return;
+    m_cache[slot] = text;
+    m_cached[slot] = true;
+    for (const Control& c : m_controls) {
+        if (c.Text != slot)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(c.Widget)) {
+            label->setText(Q(text));
+        } else if (slot == LogText) {
+            auto* log = static_cast<QCheckBox*>(c.Widget);
+            QStyleOptionButton option;
+            option.initFrom(log);
+            const QRect room = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, log);
+            log->setText(fontMetrics().elidedText(Q(text), Qt::ElideLeft, std::max(room.width(), 1)));
+            log->setToolTip(Q(text));
+        } else {
+            static_cast<QPushButton*>(c.Widget)->setText(Q(text));
+        }
+    }
+}
+
+void StatusLine::UpdateLeds(bool full)
+{
+    const uint32_t word = PortStatus;
+    const bool frozen = word & kLampHostControl;
+    const bool doorway = Opt.ScrollLockMode == 2 && ScrollLockOn();
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t bit = 1u << i;
+        if (!full && (word & bit) == (m_drawn & bit))
+            continue;
+        if (!m_imagesLoaded) {
+            for (int k = 0; k < 6; ++k)
+                m_images[k] = LedImage(kLedOff + k);
+            m_imagesLoaded = true;
+        }
+        QLabel* led = m_leds[i];
+        if (word == kNoStatus || !Fits(led)) {
+            led->hide();
+            continue;
+        }
+        led->setPixmap(m_images[LedImageId(word & bit, frozen, i == 1 && doorway) - kLedOff]);
+        if (led->isHidden())
+            led->show();
+    }
+    m_drawn = word;
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event)
+{
+    StripWidget::resizeEvent(event);
+    UpdateLeds(true);
+    for (const Control& c : m_controls)
+        c.Widget->setVisible(Fits(c.Widget));
+}
+
+void StatusLine::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_focusReturn)
+        m_focusReturn->setFocus();
+    StripWidget::mousePressEvent(event);
+}
+
+void StatusLine::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Forward(CmdJumpTerminal);
+    else
+        StripWidget::mouseDoubleClickEvent(event);
+}
+
+void StatusLine::Forward(int cmd)
+{
+    // Settings pages this build does not have yet stay shut.
+    if (CommandAvailable(cmd))
+        PostCommand(cmd);
+}
+
+} // namespace yax::gui
