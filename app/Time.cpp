@@ -39,11 +39,13 @@ void SleepTicks(int n) { Sleep(n * 20); }
 
 std::string FormatDate(int day, int month, int year, const std::string& order, char separator)
 {
+    // Two digits of the year: counting from 1900 would show "126" for 2026.
     char buf[32];
+    int yy = ((year % 100) + 100) % 100;
     if (order == "MDY")
-        std::snprintf(buf, sizeof buf, "%d%c%d%c%d", month, separator, day, separator, year - 1900);
+        std::snprintf(buf, sizeof buf, "%d%c%d%c%02d", month, separator, day, separator, yy);
     else
-        std::snprintf(buf, sizeof buf, "%02d%c%02d%c%d", day, separator, month, separator, year - 1900);
+        std::snprintf(buf, sizeof buf, "%02d%c%02d%c%02d", day, separator, month, separator, yy);
     return buf;
 }
 

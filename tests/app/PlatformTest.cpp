@@ -102,7 +102,8 @@ TEST(Clock, DateText)
 {
     EXPECT_EQ("07.03.94", FormatDate(7, 3, 1994, "DMY", '.'));
     EXPECT_EQ("3/7/94", FormatDate(7, 3, 1994, "MDY", '/'));
-    EXPECT_EQ("01-12-126", FormatDate(1, 12, 2026, "DMY", '-'));
+    EXPECT_EQ("01-12-26", FormatDate(1, 12, 2026, "DMY", '-'));
+    EXPECT_EQ("12/1/05", FormatDate(1, 12, 2005, "MDY", '/'));
 }
 
 TEST(Clock, FieldsAndTimeStamp)
