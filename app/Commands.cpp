@@ -11,6 +11,7 @@
 #include "app/ThreadCtl.h"
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
+#include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
 #include "phone/timer/ConnTimer.h"
@@ -36,7 +37,8 @@ const std::set<int> kAvailable = {
     CmdSendBreak, CmdEditor, CmdLockMacros, CmdUnlockMacros, CmdShell, CmdTransferShell,
     CmdHelpLesser, CmdHelpProblems, CmdHelpContents, CmdHelpOverview, CmdHelpUsing, CmdHelpKeys,
     CmdAbout, CmdHelpIntro, CmdHelpTopics, CmdHelpScript,
-    CmdClipMark, CmdClearScreen, CmdExit,
+    CmdClipMark, CmdClipSend, CmdClipSendNoCr, CmdClipSendQuoted, CmdClipEdit, CmdClipPrint,
+    CmdClearScreen, CmdExit,
     CmdTimerReset, CmdTimerStop, CmdTimerGo, CmdTimerSet, CmdAsciiSend,
     CmdChatField, // performed by the desktop, which owns the chat field
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
@@ -300,6 +302,11 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
         }
         break;
     case CmdClipMark: MsgInfo("See Help, Overview, Screen Elements, Main Window for a description."); break;
+    case CmdClipSend:
+    case CmdClipSendNoCr:
+    case CmdClipSendQuoted: ClipSend(cmd); break;
+    case CmdClipEdit: ClipEdit(); break;
+    case CmdClipPrint: ClipPrint(); break;
     case CmdHelpTopics: TheDesktop().ShowHelpPanel(10705); break;
     case CmdHelpKeys: TheDesktop().ShowHelpPanel(10600); break;
     case CmdHelpScript: TheDesktop().ShowHelpPanel(10400); break;

@@ -3,6 +3,7 @@
 
 #include "gui/MenuBuilder.h"
 #include "gui/ProgramIcon.h"
+#include "gui/terminal/TerminalView.h"
 #include "resources/MenuTable.h"
 
 #include <QAction>
@@ -16,21 +17,14 @@ namespace yax::gui {
 
 namespace {
 constexpr int kExitCommand = 8198;
+constexpr int kHelpOverviewCommand = 8121;
 }
 
 MainWindow::MainWindow(std::function<bool(int)> available)
-    : m_client(new QWidget(this))
+    : m_client(new TerminalView(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(ProgramIcon());
-
-    // The terminal window comes into this area; until then it is a dark, focusable field.
-    m_client->setObjectName(QStringLiteral("AvioWindow"));
-    m_client->setAutoFillBackground(true);
-    QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    m_client->setPalette(pal);
-    m_client->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(m_client);
 
     m_actions = BuildMenuBar(menuBar());
@@ -65,6 +59,12 @@ void MainWindow::AddAccelerators()
         });
         m_shortcuts.append(shortcut);
     }
+    // F1 is the desktop's help key: the extended help of the active window. The terminal
+    // holds it back from here when it is a VT102 PF key.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { emit CommandTriggered(kHelpOverviewCommand); });
+    m_shortcuts.append(help);
 }
 
 void MainWindow::SetMenuItem(int id, bool enabled)

@@ -170,6 +170,16 @@ TEST_F(CommandsTest, TypedBytesGoToTheLine)
     EXPECT_EQ("A\r", ReadLine(2));
 }
 
+TEST_F(CommandsTest, CliptextSendReachesTheLine)
+{
+    OpenLine();
+    desktop.SetClipboardText("hi\nyou");
+    Opt.AsciiCharDelay = 0;
+    ExecCommand(CmdClipSend);
+    // Line ends go out as CR; a text without a final line end gets one.
+    EXPECT_EQ("hi\ryou\r", ReadLine(7));
+}
+
 TEST_F(CommandsTest, QuickEntriesAndMenuPosting)
 {
     desktop.MenuItems[CmdUpload] = false;

@@ -196,7 +196,20 @@ private slots:
             QVERIFY(!s->key().isEmpty());
             keys.insert(s->key().toString());
         }
-        QCOMPARE(keys.size(), yax::AcceleratorTable().size());
+        // The table's keys and the desktop's help key F1.
+        QCOMPARE(keys.size(), yax::AcceleratorTable().size() + 1);
+        QVERIFY(keys.count(QStringLiteral("F1")));
+    }
+
+    void f1ShowsTheActiveWindowsHelp()
+    {
+        MainWindow w([](int) { return true; });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy spy(&w, &MainWindow::CommandTriggered);
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toInt(), 8121);
     }
 
     void unavailableCommandsStayDisabled()

@@ -1,0 +1,80 @@
+// Drawing cells.
+#include "gui/terminal/CellPainter.h"
+
+#include "gui/notebook/CellSizes.h"
+#include "gui/terminal/BoxGlyphs.h"
+#include "terminal/Colors.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace yax::gui {
+
+QColor AttrColor(int colour) { return QColor::fromRgb(AttrColorRgb(colour)); }
+
+CellPainter::CellPainter(FontCell cell, const CodePageMap& codePage)
+    : m_cell(cell), m_codePage(codePage), m_font(CellFont(cell)), m_cache(256 * 256)
+{
+}
+
+const QImage& CellPainter::CellImage(uint8_t ch, uint8_t attr)
+{
+    QImage& image = m_cache[attr * 256 + ch];
+    if (image.isNull())
+        image = Draw(ch, attr);
+    return image;
+}
+
+QImage CellPainter::Draw(uint8_t ch, uint8_t attr) const
+{
+    const int w = m_cell.Width, h = m_cell.Height;
+    const QColor fg = AttrColor(attr & 0x0F);
+    const QColor bg = AttrColor(attr >> 4 & 0x07);
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(bg);
+    const char32_t u = m_codePage.ToUnicode(ch);
+    if (Shade shade = ShadeOf(u); shade != Shade::None) {
+        const QRgb on = fg.rgb();
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                if (ShadePixel(shade, x, y))
+                    line[x] = on;
+        }
+        return image;
+    }
+    QPainter p(&image);
+    if (IsGeometricGlyph(u)) {
+        for (const GlyphRect& r : GlyphGeometry(u, w, h))
+            p.fillRect(r.X, r.Y, r.W, r.H, fg);
+        return image;
+    }
+    if (u == ' ' || u == 0xA0)
+        return image;
+    p.setFont(m_font);
+    p.setPen(fg);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const char32_t text[] = {u};
+    p.drawText(QRect(0, 0, w, h), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
+               QString::fromUcs4(text, 1));
+    return image;
+}
+
+void CellPainter::DrawRow(QImage& target, int r, const yax::Cell* cells, int n)
+{
+    const int w = m_cell.Width, h = m_cell.Height;
+    const std::size_t cellBytes = static_cast<std::size_t>(w) * 4;
+    const auto targetLine = static_cast<std::size_t>(target.bytesPerLine());
+    uchar* row = target.bits() + static_cast<std::size_t>(r) * h * targetLine;
+    for (int c = 0; c < n; ++c) {
+        const QImage& cell = CellImage(cells[c].Ch, cells[c].Attr);
+        const uchar* from = cell.constBits();
+        const auto cellLine = static_cast<std::size_t>(cell.bytesPerLine());
+        uchar* to = row + static_cast<std::size_t>(c) * cellBytes;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(to + y * targetLine, from + y * cellLine, cellBytes);
+    }
+}
+
+} // namespace yax::gui

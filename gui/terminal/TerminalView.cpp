@@ -1,0 +1,544 @@
+// The terminal window.
+#include "gui/terminal/TerminalView.h"
+
+#include "app/Platform.h"
+#include "app/Startup.h"
+#include "capture/clipboard/ClipCommands.h"
+#include "capture/clipboard/CodePageMap.h"
+#include "gui/notebook/CellSizes.h"
+#include "gui/terminal/KeyTranslation.h"
+#include "options/Options.h"
+#include "terminal/Colors.h"
+#include "terminal/ProgramTerminal.h"
+#include "terminal/Terminal.h"
+#include "terminal/keyboard/KeySort.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace yax::gui {
+
+namespace {
+
+constexpr int kBlinkMs = 500;
+constexpr int kWheelLines = 3;
+constexpr qint64 kFrameMs = 16;
+// A button pressed this soon after the main window became active is the click that
+// activated it.
+constexpr qint64 kActivationClickMs = 250;
+
+// The cell size the terminal draws for the one asked: that size when it renders well,
+// else the nearest one that does.
+FontCell GrantedCell(FontCell wanted)
+{
+    const std::vector<FontCell>& sizes = CellSizes();
+    if (sizes.empty())
+        return {std::clamp(wanted.Width, kMinCellWidth, kMaxCellWidth),
+                std::clamp(wanted.Height, kMinCellHeight, kMaxCellHeight)};
+    auto distance = [&](FontCell c) {
+        return std::abs(c.Width - wanted.Width) + std::abs(c.Height - wanted.Height);
+    };
+    return *std::min_element(sizes.begin(), sizes.end(),
+                             [&](FontCell a, FontCell b) { return distance(a) < distance(b); });
+}
+
+HeldKeys QtHeldKeys()
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    return {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier)};
+}
+
+std::optional<ScrollCommand> CommandOfAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollCommand::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollCommand::LineForward;
+    case QAbstractSlider::SliderPageStepSub: return ScrollCommand::PageBack;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollCommand::PageForward;
+    case QAbstractSlider::SliderMove: return ScrollCommand::Track;
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: return ScrollCommand::Position;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+TerminalView::TerminalView(QWidget* parent)
+    : QWidget(parent), m_hbar(new QScrollBar(Qt::Horizontal, this)), m_vbar(new QScrollBar(Qt::Vertical, this))
+{
+    setObjectName(QStringLiteral("AvioWindow"));
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    for (QScrollBar* bar : {m_hbar, m_vbar}) {
+        bar->hide();
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(1);
+        const Qt::Orientation axis = bar->orientation();
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, axis](int action) { ScrollBarAction(axis, action); });
+    }
+    m_blink.setInterval(kBlinkMs);
+    connect(&m_blink, &QTimer::timeout, this, &TerminalView::BlinkCursor);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TerminalView::PaintSoon);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &TerminalView::PaintChanges);
+    SetHeldKeysQuery(&QtHeldKeys);
+    ApplyFontSize();
+}
+
+TerminalView::~TerminalView() { SetHeldKeysQuery(nullptr); }
+
+int TerminalView::Columns() const
+{
+    Terminal* t = TheTerminal();
+    return t ? t->Screen().Columns() : Startup.Columns;
+}
+
+int TerminalView::Rows() const
+{
+    Terminal* t = TheTerminal();
+    return t ? t->Screen().Rows() : Startup.Rows;
+}
+
+QSize TerminalView::sizeHint() const
+{
+    return {Columns() * Cell().Width, Rows() * Cell().Height};
+}
+
+LayoutInput TerminalView::MakeLayoutInput(int width, int height) const
+{
+    LayoutInput in;
+    in.Width = width;
+    in.Height = height;
+    in.CellWidth = Cell().Width;
+    in.CellHeight = Cell().Height;
+    in.Columns = Columns();
+    in.Rows = Rows();
+    in.VBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_vbar);
+    in.HBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hbar);
+    return in;
+}
+
+void TerminalView::ApplyFontSize()
+{
+    const FontCell granted = GrantedCell({Opt.FontWidth, Opt.FontHeight});
+    Opt.FontWidth = granted.Width;
+    Opt.FontHeight = granted.Height;
+    if (m_painter && m_painter->Cell() == granted)
+        return;
+    m_painter = std::make_unique<CellPainter>(granted, ScreenCodePage());
+    RebuildImage();
+    UpdateLimits();
+    updateGeometry();
+    LayoutFrame(width(), height());
+}
+
+void TerminalView::RebuildImage()
+{
+    if (Terminal* t = TheTerminal()) {
+        m_picture.Redraw(*m_painter, t->Screen());
+        t->Screen().ClearDirty();
+    } else {
+        m_picture = ScreenPicture();
+    }
+    update();
+}
+
+void TerminalView::UpdateLimits()
+{
+    // The smallest size holds for the main window through its layout; the largest is
+    // set on the main window itself (FitFrame), so that it never holds more than this
+    // window can use.
+    m_limits = ComputeSizeLimits(MakeLayoutInput(0, 0));
+    setMinimumSize(m_limits.MinWidth, m_limits.MinHeight);
+}
+
+void TerminalView::LayoutFrame(int width, int height)
+{
+    m_layout = ComputeLayout(MakeLayoutInput(width, height));
+    if (!m_layout.HBar)
+        m_viewCol = 0;
+    if (!m_layout.VBar)
+        m_viewRow = 0;
+    m_viewCol = std::clamp(m_viewCol, 0, Columns() - m_layout.VisibleColumns);
+    m_viewRow = std::clamp(m_viewRow, 0, Rows() - m_layout.VisibleRows);
+    PlaceScrollBars();
+    update();
+
+    // The main window is fitted once the resizing that brought this size has ended:
+    // a resize from inside it would be undone by it.
+    if (!m_fitPending) {
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, &TerminalView::FitFrame, Qt::QueuedConnection);
+    }
+}
+
+void TerminalView::FitFrame()
+{
+    m_fitPending = false;
+    QWidget* frame = window();
+    const Qt::WindowStates fixed = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (frame == this || (frame->windowState() & fixed))
+        return;
+    // The main window grows no larger than the whole screen with both scroll bars and
+    // whatever it holds besides this window (menu bar, strips).
+    const QSize around = frame->size() - size();
+    frame->setMaximumSize(around + QSize(m_limits.MaxWidth, m_limits.MaxHeight));
+    // The top-left corner stays where it is; the size changes by what the cells need.
+    const QSize fit(m_layout.Width, m_layout.Height);
+    if (fit != size())
+        frame->resize(around + fit);
+    // Window managers that honour it let the frame grow and shrink in whole cells.
+    frame->setSizeIncrement(Cell().Width, Cell().Height);
+    frame->setBaseSize(frame->size() - QSize(m_layout.VisibleColumns * Cell().Width,
+                                             m_layout.VisibleRows * Cell().Height));
+}
+
+void TerminalView::PlaceScrollBars()
+{
+    const int w = m_layout.VisibleColumns * Cell().Width;
+    const int h = m_layout.VisibleRows * Cell().Height;
+    const LayoutInput in = MakeLayoutInput(0, 0);
+    QSignalBlocker hb(m_hbar), vb(m_vbar);
+    m_hbar->setVisible(m_layout.HBar);
+    if (m_layout.HBar) {
+        m_hbar->setGeometry(0, h, w, in.HBarHeight);
+        m_hbar->setRange(0, Columns() - m_layout.VisibleColumns);
+        m_hbar->setPageStep(m_layout.VisibleColumns);
+        m_hbar->setValue(m_viewCol);
+    }
+    m_vbar->setVisible(m_layout.VBar);
+    if (m_layout.VBar) {
+        m_vbar->setGeometry(w, 0, in.VBarWidth, h);
+        m_vbar->setRange(0, Rows() - m_layout.VisibleRows);
+        m_vbar->setPageStep(m_layout.VisibleRows);
+        m_vbar->setValue(m_viewRow);
+    }
+}
+
+void TerminalView::ScrollView(Qt::Orientation axis, ScrollCommand cmd, int pos)
+{
+    const bool horizontal = axis == Qt::Horizontal;
+    int& origin = horizontal ? m_viewCol : m_viewRow;
+    const int visible = horizontal ? m_layout.VisibleColumns : m_layout.VisibleRows;
+    const int total = horizontal ? Columns() : Rows();
+    const int target = ScrollTarget(origin, cmd, pos, visible, total);
+    QScrollBar* bar = horizontal ? m_hbar : m_vbar;
+    {
+        QSignalBlocker blocker(bar);
+        bar->setSliderPosition(target);
+        bar->setValue(target);
+    }
+    if (target == origin)
+        return;
+    origin = target;
+    update();
+}
+
+void TerminalView::ScrollBarAction(Qt::Orientation axis, int action)
+{
+    const std::optional<ScrollCommand> cmd = CommandOfAction(action);
+    if (!cmd)
+        return;
+    QScrollBar* bar = axis == Qt::Horizontal ? m_hbar : m_vbar;
+    int pos = bar->sliderPosition();
+    if (action == QAbstractSlider::SliderToMinimum)
+        pos = 0;
+    else if (action == QAbstractSlider::SliderToMaximum)
+        pos = bar->maximum();
+    ScrollView(axis, *cmd, pos);
+}
+
+bool TerminalView::ChangesPending() const
+{
+    Terminal* t = TheTerminal();
+    if (!t)
+        return false;
+    const CellScreen& screen = t->Screen();
+    return screen.AnyDirty() || screen.CursorRow() != m_cursorRow || screen.CursorCol() != m_cursorCol ||
+           (Opt.BigCursor != 0) != m_bigCursor || Opt.FontWidth != Cell().Width || Opt.FontHeight != Cell().Height;
+}
+
+void TerminalView::PaintSoon()
+{
+    // At most one picture a frame: while data streams in, the receive poll runs every
+    // few milliseconds, and each picture would cost a full repaint after a scroll.
+    if (m_frameTimer.isActive() || !ChangesPending())
+        return;
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+        PaintChanges();
+    else
+        m_frameTimer.start(static_cast<int>(kFrameMs - since));
+}
+
+void TerminalView::PaintChanges()
+{
+    if (Opt.FontWidth != Cell().Width || Opt.FontHeight != Cell().Height)
+        ApplyFontSize();
+    Terminal* t = TheTerminal();
+    if (!t)
+        return;
+    CellScreen& screen = t->Screen();
+    const FontCell cell = Cell();
+    if (m_picture.Image().size() != QSize(screen.Columns() * cell.Width, screen.Rows() * cell.Height)) {
+        RebuildImage();
+        UpdateLimits();
+        LayoutFrame(width(), height());
+    }
+    QRegion changed;
+    for (int r : m_picture.Update(*m_painter, screen))
+        changed += QRect(0, (r - m_viewRow) * cell.Height, width(), cell.Height);
+    const bool big = Opt.BigCursor != 0;
+    if (screen.CursorRow() != m_cursorRow || screen.CursorCol() != m_cursorCol || big != m_bigCursor) {
+        changed += CursorRect();
+        m_cursorRow = screen.CursorRow();
+        m_cursorCol = screen.CursorCol();
+        m_bigCursor = big;
+        // A cursor that moves shows at once and starts its blink anew.
+        m_cursorOn = true;
+        if (m_blink.isActive())
+            m_blink.start();
+        changed += CursorRect();
+    }
+    if (!changed.isEmpty()) {
+        update(changed);
+        m_sincePaint.start();
+    }
+}
+
+QRect TerminalView::CellRect(int row, int col) const
+{
+    const FontCell cell = Cell();
+    return {(col - m_viewCol) * cell.Width, (row - m_viewRow) * cell.Height, cell.Width, cell.Height};
+}
+
+QRect TerminalView::CursorRect() const
+{
+    if (m_cursorRow < 0)
+        return {};
+    // Two scan lines at the bottom, or the lower half with BigCursor; the last line of
+    // the cell stays free.
+    const int h = Cell().Height;
+    const int top = m_bigCursor ? h / 2 : h - 3;
+    QRect r = CellRect(m_cursorRow, m_cursorCol);
+    return {r.x(), r.y() + top, r.width(), h - 1 - top};
+}
+
+QRegion TerminalView::MarkRegion() const
+{
+    QRegion region;
+    if (m_markKind == MarkKind::None)
+        return region;
+    const FontCell cell = Cell();
+    const int dx = -m_viewCol * cell.Width, dy = -m_viewRow * cell.Height;
+    const std::vector<GridPoint> outline =
+        MarkOutline(m_markKind, m_markAnchor, m_markEnd, m_viewCol + m_layout.VisibleColumns);
+    // Each edge becomes a strip one pixel wide on the inner side of the outline (the
+    // outline runs clockwise), so that the strips of an edge never cover a cell
+    // outside the mark.
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const GridPoint a = outline[i], b = outline[(i + 1) % outline.size()];
+        const int x0 = a.X * cell.Width + dx, y0 = a.Y * cell.Height + dy;
+        const int x1 = b.X * cell.Width + dx, y1 = b.Y * cell.Height + dy;
+        if (y0 == y1 && x0 != x1)
+            region += QRect(std::min(x0, x1), x1 > x0 ? y0 : y0 - 1, std::abs(x1 - x0), 1);
+        else if (x0 == x1 && y0 != y1)
+            region += QRect(y1 > y0 ? x0 - 1 : x0, std::min(y0, y1), 1, std::abs(y1 - y0));
+    }
+    return region;
+}
+
+void TerminalView::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const FontCell cell = Cell();
+    const QRect area(0, 0, m_layout.VisibleColumns * cell.Width, m_layout.VisibleRows * cell.Height);
+    QRegion rest = QRegion(rect());
+    const QImage& image = m_picture.Image();
+    if (!image.isNull()) {
+        p.drawImage(area.topLeft(), image,
+                    QRect(m_viewCol * cell.Width, m_viewRow * cell.Height, area.width(), area.height()));
+        rest -= area;
+    }
+    // Room that holds no whole cell (a maximised window) shows the configured background.
+    if (m_hbar->isVisible())
+        rest -= m_hbar->geometry();
+    if (m_vbar->isVisible())
+        rest -= m_vbar->geometry();
+    const QColor background = AttrColor(kAnsiToAttr[Opt.ColorBackground & 7]);
+    for (const QRect& r : rest)
+        p.fillRect(r, background);
+
+    Terminal* t = TheTerminal();
+    if (t && hasFocus() && m_cursorOn && m_cursorRow >= 0 && m_cursorRow < Rows() && m_cursorCol < Columns()) {
+        const uint8_t attr = t->Screen().At(m_cursorRow, m_cursorCol).Attr;
+        p.fillRect(CursorRect() & area, AttrColor(attr & 0x0F));
+    }
+    if (m_markKind != MarkKind::None) {
+        const QRegion outline = MarkRegion() & area & event->region();
+        p.setClipRegion(outline);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(outline.boundingRect(), Qt::white);
+    }
+}
+
+void TerminalView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutFrame(width(), height());
+}
+
+bool TerminalView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (HoldBackFromAccelerators(TranslateKey(*key, ScreenCodePage(), NumLockOn()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool TerminalView::KeyEventToTerminal(QKeyEvent* event)
+{
+    // Without a terminal there is no session for the keys to go to.
+    if (!TheTerminal()) {
+        event->ignore();
+        return false;
+    }
+    const bool handled = SortKey(TranslateKey(*event, ScreenCodePage(), NumLockOn()));
+    event->setAccepted(handled);
+    return handled;
+}
+
+void TerminalView::keyPressEvent(QKeyEvent* event)
+{
+    if (!KeyEventToTerminal(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TerminalView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!KeyEventToTerminal(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+CellPos TerminalView::CellAt(QPoint pos) const
+{
+    const FontCell cell = Cell();
+    const int col = (pos.x() < 0 ? -1 : pos.x() / cell.Width) + m_viewCol;
+    const int row = (pos.y() < 0 ? -1 : pos.y() / cell.Height) + m_viewRow;
+    return {std::clamp(col, 0, Columns() - 1), std::clamp(row, 0, Rows() - 1)};
+}
+
+void TerminalView::mousePressEvent(QMouseEvent* event)
+{
+    // The click that brought the focus here (Qt moves the focus, or activates the main
+    // window, before it hands over the click) only does that, so that clicking into the
+    // window never replaces the clipboard's text.
+    const bool focusClick = m_focusedByClick ||
+                            (m_focusIn.isValid() && m_focusIn.elapsed() < kActivationClickMs);
+    m_focusedByClick = false;
+    m_focusIn.invalidate();
+    if (m_markKind != MarkKind::None)
+        return;
+    MarkKind kind = MarkKind::None;
+    if (event->button() == Qt::LeftButton)
+        kind = MarkKind::Stream;
+    else if (event->button() == Qt::RightButton)
+        kind = MarkKind::Rectangle;
+    if (kind == MarkKind::None)
+        return;
+    if (kind == MarkKind::Stream && (focusClick || !hasFocus())) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    m_markKind = kind;
+    m_markAnchor = m_markEnd = CellAt(event->position().toPoint());
+    update(MarkRegion().boundingRect());
+}
+
+void TerminalView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_markKind == MarkKind::None)
+        return;
+    const CellPos cell = CellAt(event->position().toPoint());
+    if (cell == m_markEnd)
+        return;
+    QRegion old = MarkRegion();
+    m_markEnd = cell;
+    update(old + MarkRegion());
+}
+
+void TerminalView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = m_markKind == MarkKind::Stream ? Qt::LeftButton : Qt::RightButton;
+    if (m_markKind == MarkKind::None || event->button() != button)
+        return;
+    m_markEnd = CellAt(event->position().toPoint());
+    const MarkKind kind = m_markKind;
+    update(MarkRegion().boundingRect());
+    m_markKind = MarkKind::None;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    CopyScreenMark(kind, m_markAnchor, m_markEnd,
+                   {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier)});
+}
+
+void TerminalView::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / 120;
+    if (!m_layout.VBar || notches == 0) {
+        event->ignore();
+        return;
+    }
+    const ScrollCommand cmd = notches > 0 ? ScrollCommand::LineBack : ScrollCommand::LineForward;
+    for (int i = 0; i < std::abs(notches) * kWheelLines; ++i)
+        ScrollView(Qt::Vertical, cmd);
+    event->accept();
+}
+
+void TerminalView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    m_focusedByClick = event->reason() == Qt::MouseFocusReason;
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        m_focusIn.start();
+    m_cursorOn = true;
+    m_blink.start();
+    update(CursorRect());
+}
+
+void TerminalView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    m_blink.stop();
+    update(CursorRect());
+}
+
+bool TerminalView::focusNextPrevChild(bool) { return false; }
+
+void TerminalView::BlinkCursor()
+{
+    m_cursorOn = !m_cursorOn;
+    update(CursorRect());
+}
+
+} // namespace yax::gui
