@@ -7,7 +7,7 @@
 #include "app/Platform.h"
 #include "capture/BrowseLink.h"
 #include "capture/CaptureBuffer.h"
-#include "capture/ExternalPrograms.h"
+#include "app/ExternalPrograms.h"
 #include "capture/Logfile.h"
 #include "capture/OptionText.h"
 #include "capture/TempFile.h"

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake git
     clang libclang-rt-14-dev
+    fonts-dejavu-core
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libasound2-dev
     libgtest-dev googletest libbenchmark-dev

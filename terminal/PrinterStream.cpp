@@ -3,7 +3,7 @@
 // then cannot end the program with SIGPIPE when the spooler has gone.
 #include "terminal/PrinterStream.h"
 
-#include "capture/ExternalPrograms.h"
+#include "app/ExternalPrograms.h"
 
 #include <cerrno>
 #include <spawn.h>

@@ -4,7 +4,7 @@
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
 #include "app/Platform.h"
-#include "capture/ExternalPrograms.h"
+#include "app/ExternalPrograms.h"
 #include "capture/OptionText.h"
 #include "capture/TempFile.h"
 #include "capture/clipboard/ClipText.h"

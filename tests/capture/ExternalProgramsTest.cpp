@@ -1,5 +1,5 @@
 // The editor and print spooler runs made from the options, and private temporary files.
-#include "capture/ExternalPrograms.h"
+#include "app/ExternalPrograms.h"
 #include "capture/TempFile.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +77,23 @@ TEST(EditorRun, WithoutEnvironmentAnEditorOnThePathIsTaken)
     if (run.Program != "vi") {
         EXPECT_TRUE(ProgramOnPath(run.Program));
     }
+}
+
+TEST(ShellRun, OptionNamesTheShell)
+{
+    ::setenv("SHELL", "/bin/zsh", 1);
+    ProgramRun login = ShellRun("CMD.EXE", "YAX Shell Window");
+    EXPECT_EQ("/bin/zsh", login.Program);
+    EXPECT_TRUE(login.Args.empty());
+    EXPECT_TRUE(login.InTerminal);
+    EXPECT_EQ("YAX Shell Window", login.Title);
+    EXPECT_EQ("/bin/zsh", ShellRun("cmd.exe", "").Program);
+    EXPECT_EQ("/bin/zsh", ShellRun("", "").Program);
+    ::unsetenv("SHELL");
+    EXPECT_EQ("/bin/sh", ShellRun("", "").Program);
+    ProgramRun own = ShellRun("/usr/bin/fish --login", "");
+    EXPECT_EQ("/usr/bin/fish", own.Program);
+    EXPECT_EQ(std::vector<std::string>{"--login"}, own.Args);
 }
 
 TEST(PrintRun, PrinterOptionChoosesTheDestination)

@@ -1,5 +1,5 @@
 // Editor and print spooler commands for the options that name them.
-#include "capture/ExternalPrograms.h"
+#include "app/ExternalPrograms.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -83,6 +83,22 @@ ProgramRun PrintRun(const std::string& printerOption, const std::string& file)
         run.Args.push_back(printerOption);
     }
     run.Args.push_back(file);
+    return run;
+}
+
+ProgramRun ShellRun(const std::string& shellOption, const std::string& title)
+{
+    ProgramRun run;
+    run.Title = title;
+    run.InTerminal = true;
+    auto words = Words(shellOption);
+    if (words.empty() || strcasecmp(words[0].c_str(), "CMD.EXE") == 0) {
+        std::string shell = Environment("SHELL");
+        run.Program = shell.empty() ? "/bin/sh" : shell;
+        return run;
+    }
+    run.Program = words[0];
+    run.Args.assign(words.begin() + 1, words.end());
     return run;
 }
 

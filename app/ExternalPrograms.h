@@ -1,7 +1,7 @@
-// The programs the options name, turned into runs on this desktop. Option files keep
-// the names of their original platform: the editor "E.EXE" stands for the user's own
-// editor and the printer "prn" for the default printer of the print spooler, so that
-// option files from either platform work unchanged.
+// The programs the options name (shell, editor, printer), turned into runs on this
+// desktop. Option files keep the names of their original platform: the editor "E.EXE"
+// stands for the user's own editor, the shell "CMD.EXE" for the login shell and the
+// printer "prn" for the default printer of the print spooler.
 #pragma once
 
 #include "app/Desktop.h"
@@ -20,6 +20,11 @@ ProgramRun EditorRun(const std::string& editorOption, const std::string& file,
 // The print spooler run that prints file on the printer the Printer option names;
 // "prn" (any case) and an empty option mean the default printer.
 ProgramRun PrintRun(const std::string& printerOption, const std::string& file);
+
+// The command shell for the ShellProgram option: "CMD.EXE" and an empty option stand
+// for the user's login shell ($SHELL, else /bin/sh); other values are the program to
+// run with its arguments. The shell runs inside the desktop's terminal emulator.
+ProgramRun ShellRun(const std::string& shellOption, const std::string& title);
 
 // Whether name is a program found as given or on PATH.
 bool ProgramOnPath(const std::string& name);
