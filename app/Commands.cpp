@@ -18,7 +18,6 @@
 #include "terminal/ProgramTerminal.h"
 #include "transfer/paced/AsciiUpload.h"
 
-#include <cstdio>
 #include <unistd.h>
 #include <set>
 
@@ -130,7 +129,7 @@ void RunShell(bool transfer)
 int Exit()
 {
     const char* title = LoadMsg(10003);
-    if (Opt.ValidCd && CarrierPresent() && PortIsOpen()) {
+    if (Opt.ValidCd && CarrierPresent()) {
         if (!AskYesNo(title, LoadMsg(9125)))
             return 0;
     } else if (Opt.ConfirmExit) {

@@ -3,11 +3,9 @@
 #include "tests/termview/LayoutTest.h"
 #include "tests/termview/MarkTest.h"
 #include "tests/termview/PaintTest.h"
+#include "tests/support/QtTestRunner.h"
 
 #include <QApplication>
-#include <QTest>
-
-#include <initializer_list>
 
 int main(int argc, char** argv)
 {
@@ -16,8 +14,5 @@ int main(int argc, char** argv)
     yax::test::PaintTest paint;
     yax::test::KeysTest keys;
     yax::test::MarkTest mark;
-    int failed = 0;
-    for (QObject* test : std::initializer_list<QObject*>{&layout, &paint, &keys, &mark})
-        failed += QTest::qExec(test, argc, argv);
-    return failed ? 1 : 0;
+    return yax::test::RunQtTests(argc, argv, {&layout, &paint, &keys, &mark});
 }
