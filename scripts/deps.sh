@@ -9,7 +9,8 @@ packages=(
     libasound2-dev
     libgtest-dev googletest libbenchmark-dev
     lrzsz ckermit
-    xvfb
+    xvfb xdotool xterm x11-apps imagemagick
+    ccache
 )
 missing=()
 for p in "${packages[@]}"; do
