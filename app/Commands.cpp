@@ -12,12 +12,14 @@
 #include "capture/CaptureCommands.h"
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
+#include "options/OptionsLimits.h"
 #include "options/binding/NotebookPages.h"
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
 #include "transfer/paced/AsciiUpload.h"
 
+#include <cstdio>
 #include <unistd.h>
 #include <set>
 
@@ -32,7 +34,7 @@ const std::set<int> kAvailable = {
     CmdLogDefaultName, CmdCaptureLoad, CmdCapturePrint, CmdCaptureEdit,
     CmdOptionsSaveAs, CmdOptionsLoad, CmdOptionsReset,
     CmdSerialReport, CmdNotImplemented1, CmdNotImplemented2,
-    CmdSendBreak, CmdEditor, CmdLockMacros, CmdUnlockMacros, CmdShell, CmdTransferShell,
+    CmdSendBreak, CmdReopenLine, CmdEditor, CmdLockMacros, CmdUnlockMacros, CmdShell, CmdTransferShell,
     CmdHelpLesser, CmdHelpProblems, CmdHelpContents, CmdHelpOverview, CmdHelpUsing, CmdHelpKeys,
     CmdAbout, CmdHelpIntro, CmdHelpTopics, CmdHelpScript,
     CmdClipMark, CmdClipSend, CmdClipSendNoCr, CmdClipSendQuoted, CmdClipEdit, CmdClipPrint,
@@ -57,6 +59,7 @@ void Fifth()
 
 void Second()
 {
+    PortWatchLine();
     UpdateClock();
     TheDesktop().Refresh();
     if (ScriptTimer(-1))
@@ -65,48 +68,65 @@ void Second()
 
 void SaveOptionsAs()
 {
-    if (OptionsSave(nullptr) != 0)
-        StatusPopup(LoadMsg(9130), 0);
-    else
-        OptionsModified = false;
+    switch (OptionsSave(nullptr)) {
+    case 0: OptionsModified = false; break;
+    case kOptionsCancelled: break;   // the changes stay unsaved, and marked so
+    default: MsgError(std::string(LoadMsg(9130)) + "\n" + OptionsError); break;
+    }
 }
 
-// Applies changed settings: the line, the screen, the window options and the menus.
-void Apply()
+// Line settings that the port takes from the record.
+bool LineSettingsDiffer(const Options& a, const Options& b)
 {
-    PortApplySettings();
-    SetScreenColors(Opt.ColorBackground, Opt.ColorForeground);
+    return a.Baud != b.Baud || a.DataBits != b.DataBits || a.StopBits != b.StopBits || a.Parity != b.Parity ||
+           a.RtsCts != b.RtsCts || a.XonXoff != b.XonXoff || a.DsrHandshake != b.DsrHandshake;
+}
+
+// Applies what changed since before: the line, the screen's colours, the window options
+// and the menus. The host's colours on the screen stay unless the colour options changed.
+void ApplyChanged(const Options& before)
+{
+    for (const std::string& message : OptionsClampNumbers(Opt))
+        MsgWarn(message);
+    if (LineSettingsDiffer(before, Opt))
+        PortApplySettings();
+    if (before.ColorBackground != Opt.ColorBackground || before.ColorForeground != Opt.ColorForeground)
+        SetScreenColors(Opt.ColorBackground, Opt.ColorForeground);
     ApplyWindowOptions();
     Refresh();
-    OptionsModified = true;
 }
 
-// The settings notebook at the command's page; confirmed pages apply their settings.
+// The settings notebook at the command's page; what the confirmed pages changed is
+// applied, whichever page the notebook was opened at.
 void Settings(int cmd)
 {
     const NotebookPage* page = NotebookPageOfCommand(cmd);
+    const Options before = Opt;
     if (!page || !TheDesktop().RunSettingsNotebook(cmd == CmdSettings ? 0 : page->Dialog))
         return;
-    if (page->Apply == PageApply::All)
-        Apply();
-    else
-        OptionsModified = true;
+    ApplyChanged(before);
+    OptionsModified = true;
 }
 
+// A failed or cancelled load leaves the record, the current file and the modified mark
+// as they were.
 void LoadOptions(const std::optional<std::string>& ptr)
 {
+    const Options before = Opt;
     if (OptionsLoad(ptr ? ptr->c_str() : nullptr) == 0) {
-        Apply();
+        ApplyChanged(before);
+        OptionsModified = true;
         // Modem initialisation after a load belongs to modem control, which comes later.
     }
-    OptionsModified = true;
 }
 
 void ResetOptions()
 {
+    const Options before = Opt;
     OptionsReset(Opt);
     CurrentOptionsFile.clear();
-    Apply();
+    ApplyChanged(before);
+    OptionsModified = true;
 }
 
 void RunShell(bool transfer)
@@ -138,16 +158,29 @@ int Exit()
     }
     ThreadCtl(kThreadStop, 0, 0);
     ThreadCtl(kThreadStop, 0, 3);
-    if (OptionsModified && Opt.SaveOnExit) {
-        // Without a current file the settings go to the standard file rather than to the
-        // options directory's name, which would fail.
-        std::string file = CurrentOptionsFile.empty() ? StandardOptionsFile() : CurrentOptionsFile;
-        OptionsSave(file.c_str());
-    }
-    return 1;
+    return SaveOptionsAtExit(true) ? 1 : 0;
 }
 
 } // namespace
+
+bool SaveOptionsAtExit(bool ask)
+{
+    if (!OptionsModified || !Opt.SaveOnExit)
+        return true;
+    // Without a current file the settings go to the standard file rather than to the
+    // options directory's name, which would fail.
+    std::string file = CurrentOptionsFile.empty() ? StandardOptionsFile() : CurrentOptionsFile;
+    if (OptionsSave(file.c_str()) == 0) {
+        OptionsModified = false;
+        return true;
+    }
+    if (!ask) {
+        std::fprintf(stderr, "yax: the settings could not be saved: %s\n", OptionsError.c_str());
+        return true;
+    }
+    return AskYesNo(LoadMsg(10003), "The settings could not be saved.\n" + OptionsError +
+                                        "\n\nEnd the program anyway (the changes are lost)?");
+}
 
 int PollIdleCount = 0;
 int PollRate = 0;
@@ -282,6 +315,7 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdNotImplemented1:
     case CmdNotImplemented2: MsgInfo(LoadMsg(9131)); break;
     case CmdSendBreak: PortSendBreak(); break;
+    case CmdReopenLine: PortReopen(false); break;
     case CmdEditor: {
         if (!TheDesktop().RunProgram(EditorRun(Opt.EditorProgram, "", "Editor"), true))
             StatusPopup("Can't start the editor", 0);

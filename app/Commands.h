@@ -104,6 +104,7 @@ enum Command : int {
     CmdChatField = 8150,
     CmdClearScreen = 8151,
     CmdModemInit = 8152,
+    CmdReopenLine = 8153,
     CmdExit = 8198,
     CmdQuickEntry = 8200,
 };
@@ -119,6 +120,12 @@ void PostCommand(int cmd, int arg = 0, std::optional<std::string> ptr = std::nul
 // Posts a menu command as the accelerator would, only when its menu item exists and is
 // enabled. Returns whether it was posted.
 bool PostMenuCommand(int cmd);
+
+// The save of changed options at the end of the program (when SaveOnExit is set).
+// Returns whether the program may end: true when saved or nothing to save; when the
+// save failed, ask asks the user, and without ask (a termination signal) the loss is
+// accepted. Exit and the termination path both come here.
+bool SaveOptionsAtExit(bool ask);
 
 // Whether this build of the program performs the command. Menu items of commands it
 // does not perform yet are shown disabled.

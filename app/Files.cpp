@@ -21,7 +21,7 @@ int OpenOnce(const std::string& name, int mode)
     case kOpenReadWrite:
     case kOpenAppend: flags = O_RDWR | O_CREAT; break;
     case kOpenReplace: flags = O_RDWR | O_CREAT; break; // truncated once locked
-    case kOpenRead: flags = O_RDONLY; break;
+    case kOpenRead: flags = O_RDONLY | O_NONBLOCK; break; // a FIFO must not hang the open
     default: return -1;
     }
     int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
@@ -33,6 +33,8 @@ int OpenOnce(const std::string& name, int mode)
         errno = EISDIR;
         return -1;
     }
+    if (mode == kOpenRead)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Exclusive modes deny others; the read mode lets readers in and keeps writers out.
     int lock = mode == kOpenRead ? LOCK_SH : LOCK_EX;
     if (flock(fd, lock | LOCK_NB) != 0) {

@@ -23,6 +23,29 @@ bool StartsWith(const std::string& s, const char* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
+// A terminal side from a switch: a decimal number from 1 to 500 and nothing else.
+bool ScreenSide(const std::string& text, int& side)
+{
+    if (text.empty() || text.size() > 4)
+        return false;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < kMinScreenSide || n > kMaxScreenSide)
+        return false;
+    side = n;
+    return true;
+}
+
+// An argument that looks like a switch ("/X", "/X:value") rather than a path.
+bool LooksLikeSwitch(const std::string& arg)
+{
+    return arg.size() >= 2 && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
 // The decimal number from the leading digits of text; 0 when there are none.
 int LeadingNumber(const std::string& text)
 {
@@ -63,11 +86,12 @@ void ParseCommandLine(const std::vector<std::string>& args, const std::string& h
     Startup = StartupSettings{};
 
     if (const char* window = std::getenv("YAXWINDOW")) {
-        short cols = 0, rows = 0;
-        int got = std::sscanf(window, "%hdx%hd", &cols, &rows);
-        if (got >= 1)
+        int cols = 0, rows = 0;
+        int got = std::sscanf(window, "%dx%d", &cols, &rows);
+        // A size the screen cannot have is left for the defaults (or the switches).
+        if (got >= 1 && cols >= kMinScreenSide && cols <= kMaxScreenSide)
             Startup.Columns = cols;
-        if (got >= 2)
+        if (got >= 2 && rows >= kMinScreenSide && rows <= kMaxScreenSide)
             Startup.Rows = rows;
     }
 
@@ -87,11 +111,19 @@ void ParseCommandLine(const std::vector<std::string>& args, const std::string& h
         } else if (up == "/C") {
             Startup.SharedPort = true;
         } else if (StartsWith(up, "/CP:")) {
-            Startup.CodePage = LeadingNumber(up.substr(4));
+            // A number, or an ISO 8859 part by name ("ISO-8859-5" is 28595, as the
+            // desktops number it); whether the system knows it is checked at start.
+            std::string page = up.substr(4);
+            if (StartsWith(page, "ISO-8859-") || StartsWith(page, "ISO8859-"))
+                page = std::to_string(28590 + LeadingNumber(page.substr(page.find('-', 4) + 1)));
+            Startup.CodePage = LeadingNumber(page);
+            if (page.empty() || page.find_first_not_of("0123456789") != std::string::npos || Startup.CodePage <= 0)
+                Startup.Error = "not a code page: " + arg;
         } else if (StartsWith(up, "/D:")) {
             Startup.DebugFlags = LeadingNumber(up.substr(3));
         } else if (StartsWith(up, "/H:")) {
-            Startup.Rows = LeadingNumber(up.substr(3));
+            if (!ScreenSide(up.substr(3), Startup.Rows))
+                Startup.Error = "rows must be a number from 1 to 500: " + arg;
         } else if (up == "/M") {
             Startup.StartMinimized = true;
         } else if (StartsWith(up, "/S:")) {
@@ -101,8 +133,12 @@ void ParseCommandLine(const std::vector<std::string>& args, const std::string& h
         } else if (up == "/U") {
             Startup.Unattended = true;
         } else if (StartsWith(up, "/W:")) {
-            Startup.Columns = LeadingNumber(up.substr(3));
-        } else if (StartsWith(up, "COM") || StartsWith(arg, "/dev/")) {
+            if (!ScreenSide(up.substr(3), Startup.Columns))
+                Startup.Error = "columns must be a number from 1 to 500: " + arg;
+        } else if (LooksLikeSwitch(arg)) {
+            // An unknown switch is ignored, as older versions did.
+        } else if (!arg.empty()) {
+            // Anything else names the device: COMn, a name below /dev, or a path.
             Startup.DeviceName = arg;
             deviceNamed = true;
         }

@@ -28,7 +28,12 @@ struct StartupSettings {
     std::string StartupScript;       // "/S:" or ProgramDir/SCRIPT/Startup
     bool ShowHelp = false;           // --help
     bool ShowVersion = false;        // --version
+    std::string Error;               // a bad argument: the program prints it with the usage
 };
+
+// The terminal size the program accepts from "/W:", "/H:" and YAXWINDOW.
+constexpr int kMinScreenSide = 1;
+constexpr int kMaxScreenSide = 500;
 
 extern StartupSettings Startup;
 

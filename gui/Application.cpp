@@ -6,6 +6,8 @@
 #include "app/Platform.h"
 #include "app/Session.h"
 #include "app/Startup.h"
+#include "app/Termination.h"
+#include "capture/clipboard/CodePageMap.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
@@ -58,6 +60,12 @@ int RunApplication(int argc, char** argv)
         std::printf("yax %s\n", kProgramVersion);
         return 0;
     }
+    if (Startup.Error.empty() && CodePageMap(Startup.CodePage).CodePage() != Startup.CodePage)
+        Startup.Error = "code page " + std::to_string(Startup.CodePage) + " is not known to this system";
+    if (!Startup.Error.empty()) {
+        std::fprintf(stderr, "yax: %s\n\n%s", Startup.Error.c_str(), UsageText().c_str());
+        return 2;
+    }
     if (std::string error = PrepareProgramHome(Startup.ProgramDir); !error.empty()) {
         std::fprintf(stderr, "yax: %s\n", error.c_str());
         return 1;
@@ -68,12 +76,21 @@ int RunApplication(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("yax"));
     QtDesktop desktop;
     InstallDesktop(&desktop);
-    TerminationSignals termination([&desktop] { desktop.Quit(); });
+    // A termination signal (a desktop logout) ends the program as Exit does, without its
+    // questions: changed options are saved once the event loop has ended.
+    bool terminated = false;
+    TerminationSignals termination([&desktop, &terminated] {
+        terminated = true;
+        TerminationRequested = 1;
+        desktop.Quit();
+    });
 
     // Without a line there is nothing to do: the driver has said why.
+    // Unattended, nobody sees the failure box: the reason goes to standard error and the
+    // exit code says it failed.
     if (PortOpen() != 0) {
         InstallDesktop(nullptr);
-        return 0;
+        return Startup.Unattended && !TerminationRequested ? 1 : 0;
     }
     SessionLoadOptions();
 
@@ -106,6 +123,8 @@ int RunApplication(int argc, char** argv)
         app.exec();
 
     SaveWindowPos(&window, desktop);
+    if (terminated)
+        SaveOptionsAtExit(false);
     SessionShutdownWork();
     PortClose();
     InstallAsciiUploadWindow(nullptr);

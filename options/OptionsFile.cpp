@@ -3,18 +3,22 @@
 
 #include "app/Dialogs.h"
 #include "app/Platform.h"
+#include "app/SafeSave.h"
 #include "app/Startup.h"
 #include "capture/Capture.h"
+#include "options/OptionsLimits.h"
 #include "resources/StringIds.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace yax {
 
 std::string CurrentOptionsFile;
+std::string OptionsError;
 
 namespace {
 
@@ -41,13 +45,7 @@ std::string StandardOptionsFile()
 
 int OptionsCheckImage(const unsigned char* data, std::size_t size)
 {
-    if (size < kOptionsSize)
-        return 1;
-    if (std::memcmp(data, kOptionsMagic, 4) != 0)
-        return 1;
-    if (CompareVersion(reinterpret_cast<const char*>(data) + 4, "0.96") < 0)
-        return 1;
-    return 0;
+    return OptionsImageProblem(data, size).empty() ? 0 : 1;
 }
 
 void OptionsUpgrade(Options& o, const char version[4])
@@ -62,7 +60,9 @@ void OptionsUpgrade(Options& o, const char version[4])
     }
     if (CompareVersion(version, "1.22") < 0) {
         o.TopAfterTransfer = 1;
-        o.Beep += 1;
+        // Older files counted the bell reaction from 0; a damaged value must not overflow.
+        if (o.Beep < INT32_MAX)
+            o.Beep += 1;
     }
     if (CompareVersion(version, "1.30") < 0) {
         SetText(o.Printer, "prn");
@@ -75,7 +75,7 @@ void OptionsUpgrade(Options& o, const char version[4])
 
 int OptionsLoad(const char* name)
 {
-    int oldCaptureSizeK = Opt.CaptureSizeK;
+    OptionsError.clear();
     std::string chosen;
     if (!name) {
         auto picked = FileOpenDialog(LoadMsg(kMsgTitleLoadOptions), Opt.OptionsPath);
@@ -84,70 +84,85 @@ int OptionsLoad(const char* name)
     } else {
         chosen = name;
     }
-    if (chosen.empty()) {
-        CurrentOptionsFile.clear();
-        return 0;
-    }
+    // No file chosen: nothing is loaded and nothing forgotten.
+    if (chosen.empty())
+        return kOptionsCancelled;
 
     int h = FileOpen(chosen, kOpenRead);
     if (!h) {
-        CurrentOptionsFile.clear();
+        const int error = errno;
+        OptionsError = chosen + ": " + std::strerror(error);
+        // A missing file is no news (the first start has no standard file); any other
+        // reason is.
+        if (error != ENOENT)
+            MsgError("can't open " + OptionsError);
         return 1;
     }
     std::vector<unsigned char> buf(kOptionsSize);
-    int got = FileRead(h, buf.data(), static_cast<int>(kOptionsSize));
-    if (OptionsCheckImage(buf.data(), got < 0 ? 0 : static_cast<std::size_t>(got)) != 0) {
-        MsgError("Can't use this opts file");
-        FileClose(h);
-        CurrentOptionsFile.clear();
+    std::size_t got = 0;
+    while (got < kOptionsSize) {
+        int n = FileRead(h, buf.data() + got, static_cast<int>(kOptionsSize - got));
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    FileClose(h);
+    if (std::string problem = OptionsImageProblem(buf.data(), got); !problem.empty()) {
+        OptionsError = chosen + ": " + problem;
+        MsgError("Can't use this opts file\n" + OptionsError);
         return 1;
     }
 
-    std::memcpy(&Opt, buf.data(), kOptionsSize);
+    Options loaded;
+    std::memcpy(&loaded, buf.data(), kOptionsSize);
     char version[4];
     std::memcpy(version, buf.data() + 4, 4);
-    OptionsUpgrade(Opt, version);
+    OptionsUpgrade(loaded, version);
+    OptionsTerminateTexts(loaded);
+    for (const std::string& message : OptionsClampNumbers(loaded))
+        MsgWarn(chosen + ": " + message);
 
     // The capture buffer is resized later; a size that would cut what it holds now is
     // not taken.
-    if (CaptureUsed() > static_cast<long>(Opt.CaptureSizeK) * 1024) {
-        Opt.CaptureSizeK = oldCaptureSizeK;
+    if (CaptureUsed() > static_cast<long>(loaded.CaptureSizeK) * 1024) {
+        loaded.CaptureSizeK = Opt.CaptureSizeK;
         StatusPopup("Capture too small, size unchanged", 0);
     }
 
+    Opt = loaded;
     CurrentOptionsFile = chosen;
-    FileClose(h);
     return 0;
+}
+
+std::string OptionsWriteFile(const std::string& name, Options& o)
+{
+    WriteSignature(o);
+    // A password may be in the record: the file is for its owner's eyes only.
+    return SaveFileAtomically(name, &o, kOptionsSize, o.Password[0] != 0);
 }
 
 int OptionsSave(const char* name)
 {
-    if (CurrentOptionsFile.empty())
-        CurrentOptionsFile = Opt.OptionsPath;
+    OptionsError.clear();
     std::string chosen;
     if (!name) {
-        auto picked = FileSaveDialog(LoadMsg(kMsgTitleSaveOptions), CurrentOptionsFile);
+        // The dialog starts at the current file, or in the options folder.
+        auto picked = FileSaveDialog(LoadMsg(kMsgTitleSaveOptions),
+                                     CurrentOptionsFile.empty() ? std::string(Opt.OptionsPath) : CurrentOptionsFile);
         if (picked)
             chosen = *picked;
     } else {
         chosen = name;
     }
+    if (chosen.empty())
+        return kOptionsCancelled;
 
-    int h = chosen.empty() ? 0 : FileOpen(chosen, kOpenReplace);
-    if (!h) {
-        CurrentOptionsFile.clear();
-        return chosen.empty() ? 0 : 1;
-    }
-    // A password may be in the record: the file is for its owner's eyes only.
-    if (Opt.Password[0])
-        ::fchmod(h - 1, 0600);
-    WriteSignature(Opt);
-    int put = FileWrite(h, &Opt, static_cast<int>(kOptionsSize));
-    FileClose(h);
-    if (put != static_cast<int>(kOptionsSize)) {
-        CurrentOptionsFile.clear();
+    // The record in memory keeps its signature until the file really holds the new one.
+    Options image = Opt;
+    OptionsError = OptionsWriteFile(chosen, image);
+    if (!OptionsError.empty())
         return 1;
-    }
+    WriteSignature(Opt);
     CurrentOptionsFile = chosen;
     return 0;
 }

@@ -21,6 +21,7 @@ constexpr MenuEntry kModem[] = {
     Item(8149, "~Hangup\tAlt+H"),
     Separator(),
     Item(8049, "~Send Break\tCtrl+End"),
+    Item(8153, "Re~open Line"),
     Separator(),
     Item(8140, "~Phone Book...\tAlt+D"),
     Item(8089, "Call ~Next\tAlt+N"),

@@ -3,6 +3,7 @@
 
 #include "app/Desktop.h"
 #include "app/Platform.h"
+#include "app/Termination.h"
 
 #include <atomic>
 #include <cerrno>
@@ -59,6 +60,11 @@ ProbeResult TryOpen(const std::string& path, bool shared, bool needsUart)
 
 } // namespace
 
+ProbeResult TryOpenDevice(const std::string& path, bool shared, bool needsUart)
+{
+    return TryOpen(path, shared, needsUart);
+}
+
 bool ProbeBeepDue(int step)
 {
     int at = 0;
@@ -92,7 +98,7 @@ ProbeResult OpenDevice(const std::string& path, bool shared, bool needsUart)
         TheDesktop().PumpMessages();
         if (ProbeBeepDue(step))
             Tone(0, 50000, 880);
-        if (step >= kProbeLastBeepStep)
+        if (step >= kProbeLastBeepStep || TerminationRequested)
             giveUp = true;
     }
     probe.join();

@@ -32,5 +32,8 @@ struct ProbeResult {
 // flock and TIOCEXCL) and the probe retries while another process holds it. With
 // needsUart a port without a UART behind it fails with ENODEV.
 ProbeResult OpenDevice(const std::string& path, bool shared, bool needsUart);
+// One attempt of the same, at once and on the calling thread (reopening a line that
+// came back): a device held by another process fails with EBUSY.
+ProbeResult TryOpenDevice(const std::string& path, bool shared, bool needsUart);
 
 } // namespace yax

@@ -32,9 +32,16 @@ bool ProcessRuns(int pid)
 Holder ReadHolder(const std::string& path, int& pid)
 {
     pid = 0;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The lock folder is writable by everybody: what lies there may be a FIFO that would
+    // hang the open, or a link to elsewhere. Only a regular file is a lock we can read.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return errno == ENOENT ? Holder::Gone : Holder::Unknown;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return Holder::Unknown;
+    }
     char text[32] = {};
     ssize_t n = read(fd, text, sizeof text - 1);
     struct stat st {};
@@ -106,7 +113,7 @@ LockOutcome LockFile::Acquire(const std::string& devicePath, int& holder)
     // A stale lock is removed and the creation tried again; a second process doing
     // the same at the same time makes one of us lose the exclusive create.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         if (fd >= 0) {
             bool written = write(fd, text, len) == len;
             close(fd);

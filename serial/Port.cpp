@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/Platform.h"
 #include "app/Startup.h"
+#include "app/Termination.h"
 #include "serial/DeviceNames.h"
 #include "serial/DeviceProbe.h"
 #include "serial/LineSettings.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -83,6 +85,10 @@ int PortOpen()
         }
         if (result.Fd >= 0) {
             Adopt(result);
+            ThePort.OpenedPath = candidate.Path;
+            ThePort.ReopenPath = ReopenPathFor(candidate.Path);
+            ThePort.Shared = Startup.SharedPort;
+            ThePort.Lost = false;
             if (name.empty()) {
                 Startup.DeviceName = candidate.Path;
                 Startup.DeviceSearched = true;
@@ -94,17 +100,23 @@ int PortOpen()
             reasons += "\n" + OpenFailureText(candidate.Path, result);
     }
 
-    if (!name.empty()) {
+    // A termination signal during the probe ends the program without a message.
+    if (TerminationRequested)
+        return EINTR;
+    std::string text = name.empty() ? "YAX needs a parameter (call 'YAX <DEVICE>'or set YAXDEVICE=COMX)" + reasons
+                                    : "can't open " + name + reasons;
+    if (!name.empty())
         TwoLowBeeps();
-        MsgError("can't open " + name + reasons);
-    } else {
-        MsgError("YAX needs a parameter (call 'YAX <DEVICE>'or set YAXDEVICE=COMX)" + reasons);
-    }
+    MsgError(text);
+    // Unattended, no box is shown: the reason goes where a supervising script sees it.
+    if (Startup.Unattended)
+        std::fprintf(stderr, "yax: %s\n", text.c_str());
     return error;
 }
 
 void PortClose()
 {
+    ThePort.Lost = false;
     if (!PortIsOpen())
         return;
     RestoreLine(ThePort.Fd);

@@ -64,6 +64,18 @@ int PortModemInput();
 bool CarrierPresent();
 // The lines of the serial report, empty without a port.
 std::string SerialReportText();
+// The line hung up (an adapter unplugged, the other end of a pseudo-terminal closed):
+// the device is closed and is reopened when it comes back.
+bool PortLineLost();
+// The device whose line was lost, as it is reopened.
+std::string PortReopenPath();
+// Reopens the device after a loss (or closes and reopens an open one) with the same
+// line settings. Returns 0 or the errno of the failed open; quiet leaves the failure
+// unreported (the periodic retry).
+int PortReopen(bool quiet);
+// The once-a-second watch: notices a hang-up that no read or write has met yet (a
+// TIOCMGET that fails), and reopens a lost line that has come back.
+void PortWatchLine();
 // The driver's open descriptor (-1 without a port). It is in non-blocking mode.
 int PortFd();
 // A second, blocking descriptor of the open line for a child program (the transfer

@@ -9,6 +9,7 @@
 #include "serial/PortState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,10 +29,22 @@ int QueuedInLine()
     return ioctl(ThePort.Fd, FIONREAD, &n) == 0 && n > 0 ? n : 0;
 }
 
-// One read of whatever is there; the line is set up so that it never waits.
+// One read of whatever is there; the line is set up so that it never waits. A read
+// that meets a hang-up closes the line.
 bool Refill()
 {
+    if (ThePort.Fd < 0)
+        return false;
     ssize_t n = read(ThePort.Fd, ThePort.Rx.data(), static_cast<std::size_t>(ThePort.RxCapacity));
+    if (n < 0 && LineGoneError(errno)) {
+        PortLineLost(errno);
+        return false;
+    }
+    // With VMIN 0 an empty queue reads as 0 too; only a hang-up says the line is gone.
+    if (n == 0 && LineHungUp(ThePort.Fd)) {
+        PortLineLost(EIO);
+        return false;
+    }
     if (n <= 0)
         return false;
     ThePort.RxPos = 0;
@@ -79,7 +92,8 @@ void WaitForInput(int ms)
 
 int PortGetByte()
 {
-    if (ThePort.Fd < 0)
+    // After a hang-up the bytes read before it are still delivered.
+    if (ThePort.Fd < 0 && ThePort.RxPos >= ThePort.RxFill)
         return kNoByte;
     if (ThePort.PushCount > 0)
         return ThePort.PushBack[static_cast<std::size_t>(--ThePort.PushCount)];

@@ -52,13 +52,20 @@ int WriteAll(const uint8_t* bytes, int len)
             deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return errno;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            const int error = errno;
+            if (LineGoneError(error))
+                PortLineLost(error);
+            return error;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return ETIMEDOUT;
         pollfd p {ThePort.Fd, POLLOUT, 0};
-        poll(&p, 1, static_cast<int>(left));
+        if (poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & (POLLHUP | POLLERR))) {
+            PortLineLost(EIO);
+            return EIO;
+        }
     }
     return 0;
 }
@@ -67,8 +74,12 @@ int WriteAll(const uint8_t* bytes, int len)
 
 int PortWrite(const void* buf, int len)
 {
-    if (ThePort.Fd < 0)
+    if (ThePort.Fd < 0) {
+        // A lost line refuses what is sent, audibly, rather than swallowing keystrokes.
+        if (ThePort.Lost)
+            AlarmBeep(1);
         return ENODEV;
+    }
     if (!buf)
         return EINVAL;
     const auto* bytes = static_cast<const uint8_t*>(buf);

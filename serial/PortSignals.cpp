@@ -51,6 +51,9 @@ int PortModemInput()
 
 bool CarrierPresent()
 {
+    // A line that went away carries nothing, whether or not its carrier is watched.
+    if (ThePort.Lost)
+        return false;
     if (!Opt.ValidCd)
         return true;
     return PortModemInput() & kModemDcd;

@@ -48,6 +48,14 @@ struct PortState {
     std::string SavedParams;
 
     bool Dtr = true;        // what a line without modem-control lines reports
+
+    // The device as opened, and the name it is reopened by after a hang-up: its
+    // /dev/serial/by-id link where it has one (a USB adapter may come back under
+    // another ttyUSB number), else the same path.
+    std::string OpenedPath;
+    std::string ReopenPath;
+    bool Shared = false;
+    bool Lost = false;      // the line hung up; the descriptor and the lock are gone
     EventCounts Counted;    // bytes moved by the driver and the line's counters
     EventCounts Reported;   // the same at the last serial report
 };
@@ -63,5 +71,17 @@ EventCounts CurrentEvents();
 
 // Forgets buffered and pushed-back input and resets the counters.
 void ResetPortState();
+
+// The name a device is reopened by: its /dev/serial/by-id link, else path itself.
+std::string ReopenPathFor(const std::string& path);
+
+// Whether an error of a read, write or ioctl says the device went away (EIO, ENXIO,
+// ENODEV).
+bool LineGoneError(int error);
+// Whether the descriptor reports a hang-up (POLLHUP, POLLERR), without waiting.
+bool LineHungUp(int fd);
+// The line went away: close the descriptor and release the lock, keeping the bytes
+// already received for the screen; lamps out, the user told.
+void PortLineLost(int error);
 
 } // namespace yax

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace yax {
 
@@ -18,8 +20,15 @@ constexpr char32_t kReplacement = 0xFFFD;
 // The high half of a code page through iconv; false when the system lacks it.
 bool SystemTable(int codePage, std::array<char32_t, 256>& table)
 {
-    std::string name = "CP" + std::to_string(codePage);
-    iconv_t cd = ::iconv_open("UTF-32LE", name.c_str());
+    // The system names a page "CPn" or "IBMn"; the numbers 28591 to 28606 are the
+    // ISO 8859 parts.
+    std::vector<std::string> names = {"CP" + std::to_string(codePage), "IBM" + std::to_string(codePage)};
+    if (codePage > 28590 && codePage <= 28606)
+        names.insert(names.begin(), "ISO-8859-" + std::to_string(codePage - 28590));
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    for (const std::string& name : names)
+        if ((cd = ::iconv_open("UTF-32LE", name.c_str())) != reinterpret_cast<iconv_t>(-1))
+            break;
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     for (int b = 0x80; b < 0x100; ++b) {

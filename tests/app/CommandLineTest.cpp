@@ -40,6 +40,7 @@ struct Case {
     int rows;
     std::string deviceName;
     bool searched;
+    bool error = false;
 };
 
 TEST(CommandLine, SizesAndDevices)
@@ -48,13 +49,22 @@ TEST(CommandLine, SizesAndDevices)
         {"sizes and port", nullptr, nullptr, {"/w:132", "/h:43", "com2"}, 132, 43, "com2", false},
         {"environment size, argument row", "100x30", nullptr, {"/H:50"}, 100, 50, "", true},
         {"later argument wins", nullptr, nullptr, {"/W:90", "/w:100", "COM1", "com3"}, 100, 24, "com3", false},
-        {"unknown arguments ignored", nullptr, nullptr, {"/X", "FOO", "/CPX"}, 80, 24, "", true},
+        {"unknown switches ignored", nullptr, nullptr, {"/X", "/CPX"}, 80, 24, "", true},
+        {"any other argument is the device", nullptr, nullptr, {"FOO"}, 80, 24, "FOO", false},
+        {"name below /dev", nullptr, nullptr, {"ttyUSB1"}, 80, 24, "ttyUSB1", false},
+        {"path outside /dev", nullptr, nullptr, {"/tmp/line"}, 80, 24, "/tmp/line", false},
+        {"relative path", nullptr, nullptr, {"./line"}, 80, 24, "./line", false},
         {"COM prefix taken verbatim", nullptr, nullptr, {"COM1:"}, 80, 24, "COM1:", false},
         {"device path", nullptr, nullptr, {"/dev/ttyUSB0"}, 80, 24, "/dev/ttyUSB0", false},
         {"environment device", nullptr, "/dev/ttyACM0", {}, 80, 24, "/dev/ttyACM0", false},
         {"argument beats environment", nullptr, "COM4", {"com1"}, 80, 24, "com1", false},
-        {"no digits read as zero", nullptr, nullptr, {"/W:abc"}, 0, 24, "", true},
-        {"leading digits", nullptr, nullptr, {"/H:25x"}, 80, 25, "", true},
+        {"largest size", nullptr, nullptr, {"/W:500", "/H:1"}, 500, 1, "", true},
+        {"columns not a number", nullptr, nullptr, {"/W:abc"}, 80, 24, "", true, true},
+        {"rows with a tail", nullptr, nullptr, {"/H:25x"}, 80, 24, "", true, true},
+        {"no columns", nullptr, nullptr, {"/W:0"}, 80, 24, "", true, true},
+        {"too many rows", nullptr, nullptr, {"/H:501"}, 80, 24, "", true, true},
+        {"huge columns", nullptr, nullptr, {"/W:99999999999"}, 80, 24, "", true, true},
+        {"environment size out of range kept out", "0x9999", nullptr, {}, 80, 24, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,6 +76,29 @@ TEST(CommandLine, SizesAndDevices)
         EXPECT_EQ(c.rows, Startup.Rows);
         EXPECT_EQ(c.deviceName, Startup.DeviceName);
         EXPECT_EQ(c.searched, Startup.DeviceSearched);
+        EXPECT_EQ(c.error, !Startup.Error.empty()) << Startup.Error;
+    }
+}
+
+TEST(CommandLine, CodePages)
+{
+    EnvGuard env(nullptr, "COM1");
+    struct PageCase {
+        const char* arg;
+        int page;
+        bool error;
+    };
+    const PageCase cases[] = {
+        {"/CP:866", 866, false}, {"/cp:1251", 1251, false}, {"/CP:ISO-8859-5", 28595, false},
+        {"/CP:iso8859-2", 28592, false}, {"/CP:", 0, true}, {"/CP:abc", 0, true}, {"/CP:85x", 85, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        ParseCommandLine({"yax", c.arg}, "/h");
+        EXPECT_EQ(c.error, !Startup.Error.empty()) << Startup.Error;
+        if (!c.error) {
+            EXPECT_EQ(c.page, Startup.CodePage);
+        }
     }
 }
 

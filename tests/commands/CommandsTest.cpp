@@ -5,8 +5,11 @@
 #include "app/Startup.h"
 #include "capture/Capture.h"
 #include "options/OptionsFile.h"
+#include "options/OptionsLimits.h"
 #include "serial/Port.h"
 #include "terminal/PortClient.h"
+#include "terminal/ProgramTerminal.h"
+#include "terminal/Terminal.h"
 
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TempDir.h"
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -214,15 +219,19 @@ TEST_F(CommandsTest, MenuStatesFollowTheirDecidingValues)
 
 TEST_F(CommandsTest, OptionsCommands)
 {
-    // Save As cancelled counts as saved; a failing save shows its popup.
+    // Save As cancelled keeps the changes marked unsaved; a failing save says why.
     OptionsModified = true;
+    ExecCommand(CmdOptionsSaveAs);
+    EXPECT_TRUE(OptionsModified);
+    desktop.FileAnswers = {dir.Path("no/such/dir/opts")};
+    ExecCommand(CmdOptionsSaveAs);
+    EXPECT_TRUE(desktop.Logged("box:Error:YAX :Sorry, can't save preferences\n" + dir.Path("no/such/dir/opts") +
+                               ": No such file or directory"));
+    EXPECT_TRUE(OptionsModified);
+    desktop.FileAnswers = {dir.Path("opts")};
     ExecCommand(CmdOptionsSaveAs);
     EXPECT_FALSE(OptionsModified);
-    desktop.FileAnswers = {dir.Path("no/such/dir/opts")};
-    OptionsModified = true;
-    ExecCommand(CmdOptionsSaveAs);
-    EXPECT_TRUE(desktop.Logged("popup:Sorry, can't save preferences"));
-    EXPECT_TRUE(OptionsModified);
+    EXPECT_EQ(dir.Path("opts"), CurrentOptionsFile);
 
     Opt.Baud = 300;
     CurrentOptionsFile = "x";
@@ -232,31 +241,98 @@ TEST_F(CommandsTest, OptionsCommands)
     EXPECT_TRUE(OptionsModified);
 }
 
-TEST_F(CommandsTest, NotebookPagesApplyAsTheirPageSays)
+TEST_F(CommandsTest, LoadThatDoesNotHappenChangesNothingTheExitSaves)
 {
-    // The notebook "changes" the capture size; only pages that apply everything resize.
-    Opt.CaptureSizeK = 128;
-    CaptureResize();
-    ASSERT_EQ(128u * 1024, CaptureCapacity());
-    ApplyWindowOptions();
-
-    ExecCommand(CmdSettings);
-    EXPECT_EQ("notebook:0", desktop.Log.back());
-    EXPECT_FALSE(OptionsModified) << "cancelled";
-
-    Opt.CaptureSizeK = 64;
-    desktop.NotebookAnswers = {true};
-    ExecCommand(CmdJumpMacros);
-    EXPECT_EQ("notebook:20008", desktop.Log.back());
-    EXPECT_TRUE(OptionsModified);
-    EXPECT_EQ(128u * 1024, CaptureCapacity()) << "the Macros page only marks the options modified";
-
+    // The standard file holds 9600; a cancelled and a refused Load leave the record,
+    // the current file and the modified mark alone, so Exit writes nothing over it.
+    Opt.Baud = 9600;
+    ASSERT_EQ(0, OptionsSave(StandardOptionsFile().c_str()));
+    const std::string saved = test::ReadFile(StandardOptionsFile());
     OptionsModified = false;
-    desktop.NotebookAnswers = {true};
-    ExecCommand(CmdJumpSerial);
-    EXPECT_EQ("notebook:20001", desktop.Log.back());
+    test::WriteFile(dir.Path("bad"), "not options");
+    desktop.FileAnswers = {std::nullopt, dir.Path("bad")};
+    ExecCommand(CmdOptionsLoad);
+    ExecCommand(CmdOptionsLoad);
+    EXPECT_TRUE(desktop.Logged("box:Error:YAX :Can't use this opts file"));
+    EXPECT_FALSE(OptionsModified);
+    EXPECT_EQ(StandardOptionsFile(), CurrentOptionsFile);
+    EXPECT_EQ(1, ExecCommand(CmdExit));
+    EXPECT_EQ(saved, test::ReadFile(StandardOptionsFile()));
+}
+
+TEST_F(CommandsTest, FailedExitSaveAsksBeforeTheProgramEnds)
+{
+    Opt.ConfirmExit = 0;
+    OptionsModified = true;
+    CurrentOptionsFile = dir.Path("gone/opts");
+    desktop.YesNoAnswers = {false, true};
+    EXPECT_EQ(0, ExecCommand(CmdExit)) << "the user stays to save elsewhere";
+    EXPECT_TRUE(desktop.Logged("ask:End Program:The settings could not be saved.\n" + dir.Path("gone/opts") +
+                               ": No such file or directory"));
     EXPECT_TRUE(OptionsModified);
-    EXPECT_EQ(64u * 1024, CaptureCapacity()) << "the Serial page applies everything";
+    EXPECT_EQ(1, ExecCommand(CmdExit)) << "the user accepts the loss";
+    // The path of a termination signal saves without asking.
+    CurrentOptionsFile = dir.Path("opts");
+    desktop.Log.clear();
+    EXPECT_TRUE(SaveOptionsAtExit(false));
+    EXPECT_TRUE(desktop.Log.empty());
+    EXPECT_FALSE(OptionsModified);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("opts")));
+}
+
+TEST_F(CommandsTest, NotebookAppliesWhatChangedWhicheverPageItOpenedAt)
+{
+    OpenLine();
+    struct Case {
+        int command;
+        std::function<void()> edit;
+        std::function<bool()> applied;
+    };
+    const Case cases[] = {
+        // A Serial change made after "Jump to" Path or Safety reaches the line.
+        {CmdJumpPath, [] { Opt.Baud = 19200; }, [] { return PortParamString() == "019200-8N1"; }},
+        {CmdJumpSafety, [] { Opt.Baud = 38400; }, [] { return PortParamString() == "038400-8N1"; }},
+        // The capture size follows from the Macros page too.
+        {CmdJumpMacros, [] { Opt.CaptureSizeK = 64; }, [] { return CaptureCapacity() == 64u * 1024; }},
+        // A size that would stop the program is clamped with a message.
+        {CmdSettings, [] { Opt.CaptureSizeK = INT32_MAX; },
+         [] { return Opt.CaptureSizeK == kCaptureSizeMaxK && CaptureCapacity() == kCaptureSizeMaxK * 1024u; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        OptionsModified = false;
+        desktop.NotebookAnswers = {true};
+        desktop.OnNotebook = c.edit;
+        ExecCommand(c.command);
+        EXPECT_TRUE(OptionsModified);
+        EXPECT_TRUE(c.applied());
+    }
+    EXPECT_TRUE(desktop.Logged("box:Warning:YAX :Capture size (K) 2147483647 is out of range"));
+
+    // Cancelled: nothing applied, nothing marked.
+    OptionsModified = false;
+    desktop.OnNotebook = [] { Opt.Baud = 300; };
+    ExecCommand(CmdSettings);
+    EXPECT_FALSE(OptionsModified);
+}
+
+TEST_F(CommandsTest, ConfirmingTheNotebookKeepsTheHostsColours)
+{
+    // The host set red on blue; OK on a page without colour changes keeps them, a
+    // colour change applies it.
+    const char sgr[] = "\x1b[H\x1b[31;44mX";
+    TermWrite(sgr, sizeof sgr - 1);
+    auto attr = [] { return TheTerminal()->Screen().At(0, 0).Attr; };
+    const int attrBefore = attr();
+    ASSERT_NE(0x07, attrBefore);
+    desktop.NotebookAnswers = {true};
+    desktop.OnNotebook = [] {};
+    ExecCommand(CmdJumpTerminal);
+    EXPECT_EQ(attrBefore, attr());
+    desktop.NotebookAnswers = {true};
+    desktop.OnNotebook = [] { Opt.ColorForeground = 2; };
+    ExecCommand(CmdJumpWindow);
+    EXPECT_NE(attrBefore, attr());
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_P(PulldownItems, ItemsAndSeparatorsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(MenuBar, PulldownItems, testing::Values(
     PulldownCase{7060, {"8152 Initialize", "8141 ~Dial...", "8142 ~XDial...", "8148 ~Redial\tAlt+R",
-                        "8149 ~Hangup\tAlt+H", "-", "8049 ~Send Break\tCtrl+End", "-",
+                        "8149 ~Hangup\tAlt+H", "-", "8049 ~Send Break\tCtrl+End", "8153 Re~open Line", "-",
                         "8140 ~Phone Book...\tAlt+D", "8089 Call ~Next\tAlt+N"}},
     PulldownCase{7020, {"8017 Set ~Name...", "8020 ~Default Name", "8014 ~Open\tAlt+L",
                         "8015 ~Close\tAlt+L"}},

@@ -142,6 +142,8 @@ bool ScriptedDesktop::RunSettingsNotebook(int page)
         return false;
     bool answer = NotebookAnswers.front();
     NotebookAnswers.pop_front();
+    if (OnNotebook)
+        OnNotebook();
     return answer;
 }
 

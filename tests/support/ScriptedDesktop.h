@@ -59,6 +59,8 @@ public:
     std::deque<std::optional<std::vector<std::string>>> MultiFileAnswers;
     // Whether the notebook is confirmed; an empty queue cancels it.
     std::deque<bool> NotebookAnswers;
+    // Called while the notebook "runs", before it is confirmed: the user's edits.
+    std::function<void()> OnNotebook;
     // Called by PumpMessages, e.g. to feed the other end of a line.
     std::function<void()> OnPump;
 
