@@ -77,7 +77,7 @@ int PortWrite(const void* buf, int len)
     if (ThePort.Fd < 0) {
         // A lost line refuses what is sent, audibly, rather than swallowing keystrokes.
         if (ThePort.Lost)
-            AlarmBeep(1);
+            Tone(0, 80000, 1100);
         return ENODEV;
     }
     if (!buf)

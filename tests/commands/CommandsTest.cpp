@@ -335,5 +335,37 @@ TEST_F(CommandsTest, ConfirmingTheNotebookKeepsTheHostsColours)
     EXPECT_NE(attrBefore, attr());
 }
 
+TEST_F(CommandsTest, ALostLineIsNoticedAndNeitherSpinsNorSwallowsKeys)
+{
+    OpenLine();
+    PollRate = 0;
+    SetPollRate(200);
+    ASSERT_EQ(3, ::write(master, "abc", 3));
+    ::usleep(20000);
+    TimerTick(1);
+    ::close(master);
+    master = -1;
+    // The next poll meets the hang-up; the line is closed, so no descriptor is left to
+    // wake the loop.
+    for (int i = 0; i < 3 && !PortLineLost(); ++i)
+        TimerTick(1);
+    ASSERT_TRUE(PortLineLost());
+    EXPECT_EQ(-1, PortFd());
+    // While it is gone, a poll reads nothing and asks for no further pass at once, and
+    // the poll falls back to its slow rate.
+    desktop.Posted.clear();
+    for (int i = 0; i < 120; ++i)
+        TimerTick(1);
+    EXPECT_TRUE(desktop.Posted.empty()) << "no pass re-posts itself";
+    EXPECT_EQ(200, PollRate);
+    // A key is refused audibly; Exit does not ask about a carrier that cannot be there.
+    desktop.Tones.clear();
+    ExecCommand(CmdSendTypedByte, 'A');
+    EXPECT_FALSE(desktop.Tones.empty());
+    Opt.ConfirmExit = 0;
+    Opt.SaveOnExit = 0;
+    EXPECT_EQ(1, ExecCommand(CmdExit));
+}
+
 } // namespace
 } // namespace yax
