@@ -4,9 +4,12 @@
 #include "app/Dialogs.h"
 
 #include "app/Desktop.h"
+#include "app/Platform.h"
 #include "app/Startup.h"
 #include "options/Options.h"
+#include "resources/StringIds.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +25,11 @@ void Box(BoxKind kind, const std::string& text)
 } // namespace
 
 void MsgInfo(const std::string& text) { Box(BoxKind::Info, text); }
+void ReportCantOpen(const std::string& path, int error)
+{
+    StatusPopup(std::string(LoadMsg(kMsgCantOpenFile)) + " " + path + ": " + std::strerror(error), 0x50);
+}
+
 void MsgWarn(const std::string& text) { Box(BoxKind::Warning, text); }
 void MsgError(const std::string& text) { Box(BoxKind::Error, text); }
 

@@ -22,6 +22,9 @@ std::optional<std::string> Prompt(const std::string& text, const std::string& in
 // code: low nibble hundreds of ms, high nibble seconds; 0 stands for 0x25.
 void StatusPopup(const std::string& text, int code);
 int PopupMilliseconds(int code);
+// The popup for a file that could not be opened: "Can't open file", the file and the
+// system's reason.
+void ReportCantOpen(const std::string& path, int error);
 bool CheckPassword();
 
 // The initial name of a file dialog: start as given when absolute, else below the

@@ -9,10 +9,33 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <mutex>
+#include <vector>
 
 namespace yax {
 
 namespace {
+
+// Files this process holds with an exclusive lock (the logfile being written, for
+// one), by descriptor. The process may still read them: its own lock does not keep
+// out a reader of its own, such as loading the current logfile into the capture.
+struct HeldFile {
+    int Fd;
+    dev_t Device;
+    ino_t Inode;
+};
+std::vector<HeldFile> heldFiles;
+
+std::mutex heldLock;
+
+bool HeldByThisProcess(const struct stat& st)
+{
+    std::lock_guard guard(heldLock);
+    for (const HeldFile& f : heldFiles)
+        if (f.Device == st.st_dev && f.Inode == st.st_ino)
+            return true;
+    return false;
+}
 
 int OpenOnce(const std::string& name, int mode)
 {
@@ -37,17 +60,22 @@ int OpenOnce(const std::string& name, int mode)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Exclusive modes deny others; the read mode lets readers in and keeps writers out.
     int lock = mode == kOpenRead ? LOCK_SH : LOCK_EX;
-    if (flock(fd, lock | LOCK_NB) != 0) {
+    if (flock(fd, lock | LOCK_NB) != 0 && !(mode == kOpenRead && HeldByThisProcess(st))) {
         ::close(fd);
         errno = EACCES;
         return -1;
     }
+
     if (mode == kOpenReplace && ftruncate(fd, 0) != 0) {
         ::close(fd);
         return -1;
     }
     if (mode == kOpenAppend)
         ::lseek(fd, 0, SEEK_END);
+    if (lock == LOCK_EX) {
+        std::lock_guard guard(heldLock);
+        heldFiles.push_back({fd, st.st_dev, st.st_ino});
+    }
     return fd;
 }
 
@@ -109,8 +137,15 @@ long FileSeek(int h, long offset, int origin)
 
 void FileClose(int h)
 {
-    if (h > 0)
-        ::close(h - 1);
+    if (h <= 0)
+        return;
+    std::lock_guard guard(heldLock);
+    for (auto it = heldFiles.begin(); it != heldFiles.end(); ++it)
+        if (it->Fd == h - 1) {
+            heldFiles.erase(it);
+            break;
+        }
+    ::close(h - 1);
 }
 
 long FileSize(int h)

@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "resources/StringIds.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -145,7 +146,7 @@ bool CaptureLoad(const std::optional<std::string>& name)
     }
     int h = FileOpen(file, kOpenRead);
     if (!h) {
-        StatusPopup(LoadMsg(kMsgCantOpenFile), 0);
+        ReportCantOpen(file, errno);
         return false;
     }
     LoadFromHandle(h);
@@ -176,11 +177,12 @@ void CaptureEdit()
             arrived = buffer.TakeSinceMark();
         }
         int h = started ? FileOpen(temp, kOpenRead) : 0;
+        const int openError = errno;
         if (!started) {
             StatusPopup(LoadMsg(kMsgCantStartTask), 0);
         } else if (!h) {
             // The edited text is gone; the capture stays as it is.
-            StatusPopup(LoadMsg(kMsgCantOpenFile), 0);
+            ReportCantOpen(temp, openError);
         } else {
             CaptureClear();
             LoadFromHandle(h);

@@ -22,7 +22,7 @@ constexpr int kLogOpen = 2;
 void ReportOpenFailure()
 {
     Opt.LogState = 0;
-    StatusPopup(LoadMsg(kMsgCantOpenFile), 0);
+    StatusPopup(std::string(LoadMsg(kMsgCantOpenFile)) + " " + LogOpenFailure(), 0x50);
     TheDesktop().Refresh();
 }
 

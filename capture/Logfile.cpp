@@ -2,11 +2,13 @@
 #include "capture/Logfile.h"
 
 #include "app/Desktop.h"
+#include "app/Dialogs.h"
 #include "app/Platform.h"
 #include "capture/LogName.h"
 #include "capture/OptionText.h"
 #include "options/Options.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace yax {
@@ -20,6 +22,7 @@ std::string logTemplate;
 std::string logFileName;
 bool logNameCut = false;
 int logHandle = 0;
+std::string openFailure;
 
 void CloseHandle()
 {
@@ -27,6 +30,18 @@ void CloseHandle()
         FileClose(logHandle);
         logHandle = 0;
     }
+}
+
+// A write that failed (disk full, the folder removed, the size limit): logging stops,
+// so that nothing after the gap is logged as if it followed on, and the user hears
+// once why. The status line shows logging off.
+void WriteFailed(int error)
+{
+    const std::string path = LogFilePath(logFileName);
+    CloseHandle();
+    Opt.LogState = 0;
+    StatusPopup("Logging stopped: " + path + ": " + std::strerror(error), 0x50);
+    TheDesktop().Refresh();
 }
 
 } // namespace
@@ -60,6 +75,8 @@ bool LogOpenClose(bool open)
         // A cut name is not the file the user asked for: it could replace another one.
         if (!logNameCut && !logFileName.empty())
             logHandle = FileOpen(LogFilePath(logFileName), Opt.LogAppend ? kOpenAppend : kOpenReplace);
+        const int error = logNameCut ? ENAMETOOLONG : logFileName.empty() ? ENOENT : errno;
+        openFailure = logHandle ? "" : LogFilePath(logFileName) + ": " + std::strerror(error);
     }
     TheDesktop().Refresh();
     return LogIsOpen();
@@ -96,8 +113,14 @@ void LogWrite(const char* data, int n)
     while (run < end) {
         const char* bs = static_cast<const char*>(std::memchr(run, kBs, static_cast<std::size_t>(end - run)));
         const char* stop = bs ? bs : end;
-        if (stop > run)
-            FileWrite(logHandle, run, static_cast<int>(stop - run));
+        if (stop > run) {
+            errno = 0;
+            const int length = static_cast<int>(stop - run);
+            if (FileWrite(logHandle, run, length) != length) {
+                WriteFailed(errno ? errno : EIO);
+                return;
+            }
+        }
         if (!bs)
             break;
         if (FileSeek(logHandle, 0, kSeekCurrent) > 0)
@@ -105,6 +128,8 @@ void LogWrite(const char* data, int n)
         run = bs + 1;
     }
 }
+
+std::string LogOpenFailure() { return openFailure; }
 
 void LogCloseAtExit() { CloseHandle(); }
 

@@ -24,6 +24,9 @@ bool LogSetName(const std::string& tmpl);
 // that did not fit (see ExpandLogTemplate) or is empty is not opened.
 bool LogOpenClose(bool open);
 
+// Why the last open of the log failed: its path and the system's reason.
+std::string LogOpenFailure();
+
 // Writes n bytes to the open log; a BS moves back one byte instead of being written.
 void LogWrite(const char* data, int n);
 

@@ -15,6 +15,7 @@
 #include "capture/clipboard/CodePageMap.h"
 #include "transfer/paced/SendPaced.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -113,7 +114,7 @@ void ClipEdit()
         return;
     std::string path = TextToTempFile(*text);
     if (path.empty()) {
-        StatusPopup(LoadMsg(kMsgCantOpenFile), 0);
+        ReportCantOpen("(temporary file)", errno);
         return;
     }
     editing = true;
@@ -125,7 +126,7 @@ void ClipEdit()
         std::string edited((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         TheDesktop().SetClipboardText(edited);
     } else {
-        StatusPopup(LoadMsg(kMsgCantOpenFile), 0);
+        ReportCantOpen(path, errno);
     }
     ::unlink(path.c_str());
 }

@@ -4,7 +4,9 @@
 #include "capture/LogName.h"
 #include "tests/capture/CaptureFixture.h"
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace yax {
 namespace {
@@ -192,7 +194,7 @@ TEST_F(LogfileTest, OpenCommandThatFailsSaysSo)
     CommandLogOpen();
     EXPECT_FALSE(LogIsOpen());
     EXPECT_EQ(Opt.LogState, 0);
-    EXPECT_TRUE(desktop.Logged("popup:Can't open file"));
+    EXPECT_TRUE(desktop.Logged("popup:Can't open file " + dir.Path("missing/f.log") + ": No such file or directory"));
     EXPECT_FALSE(desktop.Logged("popup:Start logging"));
 }
 
@@ -227,6 +229,48 @@ TEST_F(LogfileTest, DefaultNameCommandTakesTheOption)
     CommandLogDefaultName();
     EXPECT_EQ(LogTemplate(), "D&&.LOG");
     EXPECT_TRUE(std::filesystem::exists(LogFile("D&.LOG")));
+}
+
+TEST_F(LogfileTest, AFailedWriteStopsLoggingAndSaysWhy)
+{
+    // The file-size limit stands for a full disk: the write that fails is reported once
+    // with its reason, logging is off, and nothing after the gap reaches the file.
+    OpenLog("full.log");
+    LogWrite("0123456789", 10);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    LogWrite("abcdefghij", 10);
+    LogWrite("more", 4);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(LogIsOpen());
+    EXPECT_EQ(0, Opt.LogState);
+    int popups = 0;
+    for (const auto& line : desktop.Log)
+        popups += line.rfind("popup:Logging stopped: " + LogFile("full.log") + ": File too large", 0) == 0;
+    EXPECT_EQ(1, popups);
+    EXPECT_EQ("0123456789abcdef", ReadFile(LogFile("full.log")));
+    LogWrite("later", 5);
+    EXPECT_EQ("0123456789abcdef", ReadFile(LogFile("full.log")));
+}
+
+TEST_F(LogfileTest, TheCurrentLogfileCanBeLoadedIntoTheCapture)
+{
+    // The log's own lock keeps other programs from writing it, not this one from
+    // reading it.
+    OpenLog("now.log");
+    LogWrite("logged line\r\n", 13);
+    CaptureClear();
+    EXPECT_TRUE(CaptureLoad(LogFile("now.log")));
+    CaptureReader reader;
+    EXPECT_EQ("logged line\r\n", std::string(reader.Data(), reader.Size()));
+    EXPECT_FALSE(desktop.Logged("popup:Can't open file"));
+    EXPECT_TRUE(LogIsOpen());
 }
 
 } // namespace
