@@ -2,6 +2,7 @@
 // like the file.
 #include "options/OptionsFields.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -235,8 +236,14 @@ bool SetFieldValue(Options& o, const OptionField& f, const std::string& value)
     case FieldType::Int32:
     case FieldType::Int16: {
         char* end = nullptr;
-        long v = std::strtol(value.c_str(), &end, 0);
-        if (value.empty() || *end != 0)
+        errno = 0;
+        long long v = std::strtoll(value.c_str(), &end, 0);
+        if (value.empty() || *end != 0 || errno == ERANGE)
+            return false;
+        // A number that does not fit the field is refused, not wrapped.
+        const long long low = f.Type == FieldType::Int32 ? INT32_MIN : INT16_MIN;
+        const long long high = f.Type == FieldType::Int32 ? INT32_MAX : INT16_MAX;
+        if (v < low || v > high)
             return false;
         if (f.Type == FieldType::Int32) {
             int32_t x = static_cast<int32_t>(v);

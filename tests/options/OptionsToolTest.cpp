@@ -1,10 +1,13 @@
 // The options tool, run as users run it: the real binary on real files.
+#include "options/OptionsFields.h"
+#include "options/Options.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace yax {
@@ -43,13 +46,21 @@ ToolRun Tool(const std::vector<std::string>& args)
 
 class OptionsToolTest : public ::testing::Test {
 protected:
-    std::string File(const char* version)
+    // A file as an older version wrote it: default values of that version's fields,
+    // then the given edits ("Field=value").
+    std::string File(const char* version, const std::vector<std::string>& edits = {})
     {
-        std::string f = dir.Path(std::string("opts-") + version);
-        EXPECT_EQ(0, Tool({"reset", f}).Code);
-        std::string sig = std::string("Signature=\"YAX ") + version + "\\x00\\x1A\"";
-        EXPECT_EQ(0, Tool({"set", f, sig}).Code);
-        return f;
+        Options o;
+        OptionsReset(o);
+        std::memcpy(o.Signature + 4, version, 4);
+        for (const auto& edit : edits) {
+            auto eq = edit.find('=');
+            const OptionField* f = FindOptionField(edit.substr(0, eq));
+            EXPECT_TRUE(f && SetFieldValue(o, *f, edit.substr(eq + 1))) << edit;
+        }
+        std::string file = dir.Path(std::string("opts-") + version);
+        WriteFile(file, std::string(reinterpret_cast<const char*>(&o), sizeof o));
+        return file;
     }
     TempDir dir;
 };
@@ -84,10 +95,7 @@ TEST_F(OptionsToolTest, UpgradesOldFilesWhenSavingThemAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        std::string f = File(c.version);
-        std::vector<std::string> setArgs = {"set", f};
-        setArgs.insert(setArgs.end(), c.set.begin(), c.set.end());
-        ASSERT_EQ(0, Tool(setArgs).Code);
+        std::string f = File(c.version, c.set);
         std::string out = dir.Path("upgraded");
         ASSERT_EQ(0, Tool({"upgrade", f, out}).Code);
         ToolRun shown = Tool({"show", out});
@@ -111,10 +119,28 @@ TEST_F(OptionsToolTest, RefusesBrokenFiles)
     magic[1] = 'B';
     WriteFile(dir.Path("magic"), magic);
 
-    for (const char* name : {"short", "magic"}) {
-        ToolRun r = Tool({"show", dir.Path(name)});
-        EXPECT_EQ(1, r.Code) << name;
-        EXPECT_NE(std::string::npos, r.Out.find("Can't use this opts file")) << name;
+    WriteFile(dir.Path("old"), File("0.95"));
+    ::mkfifo(dir.Path("fifo").c_str(), 0600);
+    struct Refusal {
+        std::string file;
+        std::string says;
+    };
+    const Refusal refusals[] = {
+        {dir.Path("short"), "Can't use this opts file " + dir.Path("short") + ": too short (6931 bytes"},
+        {dir.Path("magic"), "Can't use this opts file " + dir.Path("magic") + ": not an options file"},
+        {File("0.95"), "version 0.95 is older than 0.96"},
+        {dir.Path("none"), "can't open " + dir.Path("none") + ": No such file or directory"},
+        {dir.Path(), "can't use " + dir.Path() + ": a directory"},
+        {"/dev/zero", "can't use /dev/zero: not a regular file"},
+        {dir.Path("fifo"), "not a regular file"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.file);
+        for (const char* verb : {"show", "set"}) {
+            ToolRun run = std::string(verb) == "show" ? Tool({"show", r.file}) : Tool({"set", r.file, "Baud=300"});
+            EXPECT_EQ(1, run.Code) << verb;
+            EXPECT_NE(std::string::npos, run.Out.find(r.says)) << verb << ": " << run.Out;
+        }
     }
     ToolRun r = Tool({"show", dir.Path("long"), "Baud"});
     EXPECT_EQ(0, r.Code);
@@ -133,6 +159,54 @@ TEST_F(OptionsToolTest, SetRefusesValuesThatDoNotFit)
     EXPECT_EQ(2, Tool({"set", f, "Baud=fast"}).Code);
     EXPECT_EQ(0, Tool({"set", f, "Password=\"12345678\""}).Code);
     EXPECT_EQ("Password = \"12345678\"\n", Tool({"show", f, "Password"}).Out);
+}
+
+TEST_F(OptionsToolTest, SetRefusesNumbersThatDoNotFitAndTheSignature)
+{
+    std::string f = dir.Path("f");
+    ASSERT_EQ(0, Tool({"reset", f}).Code);
+    for (const char* arg : {"Baud=4294967297", "Baud=2147483648", "Baud=-2147483649", "ColorBlink=32768",
+                            "ColorBlink=-32769", "Baud=99999999999999999999999"}) {
+        SCOPED_TRACE(arg);
+        EXPECT_EQ(2, Tool({"set", f, arg}).Code);
+    }
+    EXPECT_EQ("Baud = 2400\n", Tool({"show", f, "Baud"}).Out);
+    EXPECT_EQ(0, Tool({"set", f, "Baud=2147483647", "ColorBlink=-32768"}).Code);
+    EXPECT_EQ("Baud = 2147483647\nColorBlink = -32768\n", Tool({"show", f, "Baud", "ColorBlink"}).Out);
+    ToolRun sig = Tool({"set", f, "Signature=\"YAX 0.99\\x00\\x1A\""});
+    EXPECT_EQ(2, sig.Code);
+    EXPECT_NE(std::string::npos, sig.Out.find("cannot be set"));
+}
+
+TEST_F(OptionsToolTest, SetOnAnOlderFileUpgradesItFirst)
+{
+    // What is set stays set: the file is upgraded before the change and saved as the
+    // current version, so the next load upgrades nothing over it.
+    std::string f = File("1.13", {"Beep=0"});
+    ASSERT_EQ(0, Tool({"set", f, "Beep=0", "LedMode=0"}).Code);
+    ToolRun shown = Tool({"show", f, "Beep", "LedMode", "TopAfterTransfer", "Signature"});
+    EXPECT_EQ(0u, shown.Out.find("Beep = 0\nLedMode = 0\nTopAfterTransfer = 1\nSignature = \"YAX 1.32\\x00"))
+        << shown.Out;
+    // show prints what the file holds; an old file is shown unupgraded.
+    std::string old = File("1.10", {"LedMode=0"});
+    EXPECT_EQ("LedMode = 0\n", Tool({"show", old, "LedMode"}).Out);
+}
+
+TEST_F(OptionsToolTest, SavesAreAtomicAndPrivateWithAPassword)
+{
+    std::string f = dir.Path("f");
+    ASSERT_EQ(0, Tool({"reset", f}).Code);
+    ::chmod(f.c_str(), 0644);
+    ASSERT_EQ(0, Tool({"set", f, "Password=\"pw\""}).Code);
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(f.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    // A save that cannot happen leaves the file and says why.
+    const std::string before = ReadFile(f);
+    ToolRun r = Tool({"upgrade", f, dir.Path("no/dir/out")});
+    EXPECT_EQ(1, r.Code);
+    EXPECT_NE(std::string::npos, r.Out.find("can't write " + dir.Path("no/dir/out") + ": No such file or directory"));
+    EXPECT_EQ(before, ReadFile(f));
 }
 
 } // namespace

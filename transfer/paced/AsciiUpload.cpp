@@ -8,6 +8,9 @@
 #include "transfer/paced/SendPaced.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace yax {
 
@@ -44,7 +47,7 @@ long AsciiUpload(const std::optional<std::string>& given)
         return 0;
     const int file = FileOpen(*name, kOpenRead);
     if (file == 0) {
-        StatusPopup(LoadMsg(kMsgCantOpenUploadFile), 0);
+        StatusPopup(std::string(LoadMsg(kMsgCantOpenUploadFile)) + " " + *name + ": " + std::strerror(errno), 0x50);
         return 0;
     }
 
