@@ -1,6 +1,8 @@
 // Control states of Qt widgets by control number.
 #include "gui/notebook/QtDialogControls.h"
 
+#include "capture/clipboard/CodePageMap.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +13,7 @@ namespace yax::gui {
 
 namespace {
 constexpr const char* kBoundRootProperty = "yaxBoundRoot";
+constexpr const char* kByteLimitProperty = "yaxByteLimit";
 
 bool IsBoundRoot(const QWidget* w) { return w->property(kBoundRootProperty).toBool(); }
 } // namespace
@@ -42,6 +45,53 @@ std::string FieldFromQt(const QString& text)
 {
     QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+namespace {
+
+// The entries whose text goes to the line: the modem strings (entries 3 to 7) and the
+// function-key macros (44 to 63).
+bool SentToTheLine(int id)
+{
+    const int m = id - 20900;
+    return (m >= 3 && m <= 7) || (m >= 44 && m <= 63);
+}
+
+bool ValidUtf8(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int tail = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (tail < 0 || i + static_cast<std::size_t>(tail) >= text.size() + (tail == 0 ? 1 : 0))
+            return false;
+        for (int k = 1; k <= tail; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += static_cast<std::size_t>(tail) + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+QString EntryToQt(int id, const std::string& text)
+{
+    if (SentToTheLine(id))
+        return QString::fromStdString(ScreenCodePage().ToUtf8(text));
+    return ValidUtf8(text) ? QString::fromStdString(text) : FieldToQt(text);
+}
+
+std::string EntryFromQt(int id, const QString& text, int limit)
+{
+    std::string bytes = SentToTheLine(id) ? ScreenCodePage().FromUtf8(text.toStdString()) : text.toStdString();
+    if (limit >= 0 && bytes.size() > static_cast<std::size_t>(limit)) {
+        bytes.resize(static_cast<std::size_t>(limit));
+        // A character cut in two goes as a whole (at most three bytes of it remain).
+        while (!SentToTheLine(id) && !bytes.empty() && !ValidUtf8(bytes))
+            bytes.pop_back();
+    }
+    return bytes;
 }
 
 QtDialogControls::QtDialogControls(QWidget* root, bool notebookPage, std::function<void(int)> end)
@@ -106,14 +156,16 @@ void QtDialogControls::SelectRadio(int id)
 std::string QtDialogControls::EntryText(int id) const
 {
     QLineEdit* e = Control<QLineEdit>(id);
-    return e ? FieldFromQt(e->text()) : std::string();
+    return e ? EntryFromQt(id, e->text(), e->property(kByteLimitProperty).isValid() ? e->property(kByteLimitProperty).toInt() : -1)
+             : std::string();
 }
 
 void QtDialogControls::SetEntryText(int id, const std::string& text, int limit)
 {
     if (QLineEdit* e = Control<QLineEdit>(id)) {
         e->setMaxLength(limit);
-        e->setText(FieldToQt(text));
+        e->setProperty(kByteLimitProperty, limit);
+        e->setText(EntryToQt(id, text));
         e->setCursorPosition(0);
     }
 }

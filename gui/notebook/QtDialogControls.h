@@ -18,9 +18,18 @@ void MarkBoundRoot(QWidget* w);
 QWidget* FindControl(const QWidget* root, int id);
 
 // Texts cross between the record and the widgets as Latin-1, one character per byte, so
-// that every byte of a field survives the round trip.
+// that every byte of a field survives the round trip (list lines, labels).
 QString FieldToQt(const std::string& text);
 std::string FieldFromQt(const QString& text);
+
+// Entry texts are stored so that they mean the same when they are used: texts sent to
+// the line (modem strings, macros) in the screen's code page, as typed keys are;
+// everything else (paths, programs, the password) in UTF-8, the encoding of the file
+// system and of the password prompt. A stored text that is no UTF-8 (a file of an
+// older version) shows as Latin-1. At most limit bytes come back, never half a
+// character.
+QString EntryToQt(int id, const std::string& text);
+std::string EntryFromQt(int id, const QString& text, int limit);
 
 class QtDialogControls : public DialogControls {
 public:

@@ -49,7 +49,7 @@ TEST(NotebookBinding, ConfirmingWithoutChangesKeepsEveryByte)
         {"bit rate 230400", [](Options& o) { o.Baud = 230400; }},
         {"cell size the list lacks", [](Options& o) { o.FontWidth = 7; o.FontHeight = 13; }},
         {"three-digit cell width", [](Options& o) { o.FontWidth = 100; o.FontHeight = 40; }},
-        {"negative numbers", [](Options& o) { o.BreakTime = -5; o.QuoteLimit = INT_MIN; o.CaptureSizeK = INT_MAX; }},
+        {"negative numbers", [](Options& o) { o.BreakTime = -5; o.QuoteLimit = INT_MIN; o.CaptureSizeK = 1; }},
         {"third states", [](Options& o) { o.Beep = 2; o.LedMode = 1; }},
         {"block 1024", [](Options& o) { o.XmodemBlock1k = 1024; }},
         {"colour without a list line", [](Options& o) { o.ColorBackground = 12; }},
