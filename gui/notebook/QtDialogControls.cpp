@@ -14,6 +14,7 @@ namespace yax::gui {
 namespace {
 constexpr const char* kBoundRootProperty = "yaxBoundRoot";
 constexpr const char* kByteLimitProperty = "yaxByteLimit";
+constexpr const char* kBytesProperty = "yaxBytes";
 
 bool IsBoundRoot(const QWidget* w) { return w->property(kBoundRootProperty).toBool(); }
 } // namespace
@@ -156,8 +157,14 @@ void QtDialogControls::SelectRadio(int id)
 std::string QtDialogControls::EntryText(int id) const
 {
     QLineEdit* e = Control<QLineEdit>(id);
-    return e ? EntryFromQt(id, e->text(), e->property(kByteLimitProperty).isValid() ? e->property(kByteLimitProperty).toInt() : -1)
-             : std::string();
+    if (!e)
+        return {};
+    // An entry left as it was shown gives back the very bytes it was filled from.
+    const QByteArray original = e->property(kBytesProperty).toByteArray();
+    if (e->property(kBytesProperty).isValid() && e->text() == EntryToQt(id, original.toStdString()))
+        return original.toStdString();
+    const QVariant limit = e->property(kByteLimitProperty);
+    return EntryFromQt(id, e->text(), limit.isValid() ? limit.toInt() : -1);
 }
 
 void QtDialogControls::SetEntryText(int id, const std::string& text, int limit)
@@ -165,6 +172,7 @@ void QtDialogControls::SetEntryText(int id, const std::string& text, int limit)
     if (QLineEdit* e = Control<QLineEdit>(id)) {
         e->setMaxLength(limit);
         e->setProperty(kByteLimitProperty, limit);
+        e->setProperty(kBytesProperty, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
         e->setText(EntryToQt(id, text));
         e->setCursorPosition(0);
     }
