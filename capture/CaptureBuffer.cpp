@@ -109,7 +109,21 @@ void CaptureBuffer::Clear()
 
 void CaptureBuffer::CommitRaw(std::size_t n)
 {
+    const std::size_t start = m_end;
     m_end += std::min(n, Free());
+    // The column follows the committed text, so that a BS after it erases only what
+    // its last line holds, never the line end it may have brought.
+    int column = 0;
+    std::size_t i = m_end;
+    while (i > start) {
+        const auto c = static_cast<unsigned char>(m_block[i - 1]);
+        if (c == kLf || c == kFf || c == kCr)
+            break;
+        if (c >= 0x20)
+            ++column;
+        --i;
+    }
+    m_column = i > start ? column : m_column + column;
     WriteEndMarker();
 }
 

@@ -47,8 +47,10 @@ void Emulator::GraphicsValue(int v)
         Reverse(true);
         return;
     case 8:  // concealed: the text takes the background's colour
-        if (!m_vt102)
+        if (!m_vt102) {
             SetForeground(m_s.CurBg - 10, false);
+            m_s.Concealed = true;
+        }
         return;
     default:
         break;
@@ -104,8 +106,10 @@ void Emulator::Reverse(bool on)
 
 void Emulator::SetForeground(int code, bool bright)
 {
+    // A colour chosen after SGR 8 shows again, as it always did.
     m_s.CurFg = code;
     m_s.FgBright = bright;
+    m_s.Concealed = false;
 }
 
 void Emulator::UpdateAttr()
@@ -114,7 +118,9 @@ void Emulator::UpdateAttr()
     const int fg = m_s.CurFg % 10;
     const bool flagged = m_s.AttrFlags != 0 && (m_s.AttrFlags & kFlagReverse) == 0;
     m_s.CurAttr = ColorAttr(bg, fg, flagged);
-    m_screen.SetTextAttr(ColorAttr(bg, fg, (m_s.AttrFlags & kFlagBold) != 0 || m_s.FgBright));
+    // Concealed text stays hidden when it is bold too: intensity would set it apart.
+    const bool intense = !m_s.Concealed && ((m_s.AttrFlags & kFlagBold) != 0 || m_s.FgBright);
+    m_screen.SetTextAttr(ColorAttr(bg, fg, intense));
 }
 
 Cell Emulator::EraseCell() const

@@ -36,6 +36,7 @@ struct EmulatorState {
     int AttrFlags = 0;
     int SavedFlags = 0;
     bool BrightBeforeReverse = false;  // FgBright of the colours that reverse video swapped
+    bool Concealed = false;  // SGR 8: the text takes the background's colour, bold or not
     int ScrTop = 0;
     int ScrBottom = 0;
     bool AutoWrap = true;

@@ -90,7 +90,12 @@ void Teletype::Control(uint8_t ch)
         LineFeed();
         break;
     case '\b':
-        m_wrapOwed = false;
+        // After a character in the last column the cursor stands there with the wrap
+        // owed: it is one place further on, so a BS steps back onto that character.
+        if (m_wrapOwed) {
+            m_wrapOwed = false;
+            break;
+        }
         m_screen.SetCursor(m_screen.CursorRow(), col - 1);
         break;
     case '\a':

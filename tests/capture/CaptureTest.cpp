@@ -212,6 +212,31 @@ TEST_F(CaptureTest, LoadAppendsUnfilteredAsMuchAsFits)
     }
 }
 
+TEST_F(CaptureTest, BsAfterALoadErasesOnlyItsLastLine)
+{
+    struct Case {
+        const char* what;
+        std::string held;
+        std::string file;
+        std::string typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"loaded line end stays", "partial", "abc\r\n", "\b\b", "partialabc\r\n"},
+        {"loaded last line is erased", "", "one\r\ntwo", "\b\b\b\b", "one\r\n"},
+        {"load without line end joins the held line", "ab", "cd", "\b\b\b\b\b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureClear();
+        Append(c.held);
+        WriteFile(dir.Path("load.txt"), c.file);
+        ASSERT_TRUE(CaptureLoad(dir.Path("load.txt")));
+        Append(c.typed);
+        EXPECT_EQ(Captured(), c.after);
+    }
+}
+
 TEST_F(CaptureTest, SaveThenLoadGivesTheSameBytes)
 {
     std::string text;

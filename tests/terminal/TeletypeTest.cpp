@@ -23,6 +23,8 @@ TEST_F(TeletypeTest, WritesTextAndItsControlCharacters)
         {"LF keeps the column", "ab\ncd", {"ab", "  cd"}, 1, 4},
         {"BS moves back without erasing", "abc\b\bX", {"aXc"}, 0, 2},
         {"BS stops at column 0", "\b\bX", {"X"}, 0, 1},
+        {"BS after the last column steps onto its character", "0123456789\bX", {"012345678X"}, 0, 9},
+        {"destructive BS erases the last column", "0123456789\b \b", {"012345678"}, 0, 9},
         {"TAB to the next multiple of 8", "a\tb", {"a       b"}, 0, 9},
         {"TAB stops at the last column", "a\t\tb", {"a        b"}, 0, 9},
         {"a full line owes its wrap", "0123456789", {"0123456789"}, 0, 9},
