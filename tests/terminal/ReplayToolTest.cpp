@@ -73,6 +73,17 @@ TEST_F(ReplayToolTest, PrintsAttributesAndTheCapture)
                           "\\e[2C\tz\n");
 }
 
+TEST_F(ReplayToolTest, RawRowsWithNulCellsArePrintedWhole)
+{
+    // The teletype shows byte 0 as a cell of its own; the raw report carries it on.
+    ToolRun run = Run(std::string("a\0b", 3), "--emulation tty --rows 1 --columns 4 --raw --direct");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output, std::string("screen 1x4, cursor at row 1, column 4 (from 1)\n"
+                                      "  1 |a\0b |\n"
+                                      "replies: \"\"\n",
+                                      70));
+}
+
 TEST_F(ReplayToolTest, AppliesTheReceivePathUnlessDirect)
 {
     const std::string bytes = "a\rb";

@@ -144,6 +144,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "yax-replay: cannot read %s\n", path);
         return 1;
     }
-    std::fputs(session.Report(report).c_str(), stdout);
+    // The raw report may hold NUL bytes (cells that show byte 0): it is written whole.
+    const std::string text = session.Report(report);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "yax-replay: cannot write the report: %s\n", std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
