@@ -23,6 +23,7 @@ struct HeldFile {
     int Fd;
     dev_t Device;
     ino_t Inode;
+    pid_t Owner;  // a child made by fork holds no lock of its parent
 };
 std::vector<HeldFile> heldFiles;
 
@@ -32,7 +33,7 @@ bool HeldByThisProcess(const struct stat& st)
 {
     std::lock_guard guard(heldLock);
     for (const HeldFile& f : heldFiles)
-        if (f.Device == st.st_dev && f.Inode == st.st_ino)
+        if (f.Device == st.st_dev && f.Inode == st.st_ino && f.Owner == ::getpid())
             return true;
     return false;
 }
@@ -74,7 +75,7 @@ int OpenOnce(const std::string& name, int mode)
         ::lseek(fd, 0, SEEK_END);
     if (lock == LOCK_EX) {
         std::lock_guard guard(heldLock);
-        heldFiles.push_back({fd, st.st_dev, st.st_ino});
+        heldFiles.push_back({fd, st.st_dev, st.st_ino, ::getpid()});
     }
     return fd;
 }

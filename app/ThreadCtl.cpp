@@ -4,6 +4,7 @@
 
 #include "app/Dialogs.h"
 
+#include <atomic>
 #include <thread>
 
 namespace yax {
@@ -14,11 +15,23 @@ struct Slot {
     ThreadFunction Function;
     std::thread Thread;
     ThreadQueue Queue;
+    // Set while the function runs. A thread that left its function by itself is still
+    // joinable, but no longer running: it can be started again.
+    std::atomic<bool> Active{false};
+
+    // At program end a thread must not be left unjoined (that would abort the program).
+    ~Slot()
+    {
+        if (Active)
+            Queue.Post({kThreadRequestEnd, 0});
+        if (Thread.joinable())
+            Thread.join();
+    }
 };
 
 Slot slots[kThreadSlots];
 
-bool Running(int slot) { return slots[slot].Thread.joinable(); }
+bool Running(int slot) { return slots[slot].Active; }
 
 } // namespace
 
@@ -72,24 +85,34 @@ int ThreadCtl(int op, long arg, int slot)
             ThreadRequest stale;
             while (s.Queue.TryNext(stale)) {
             }
+            // The thread of an earlier run that ended by itself is collected first.
+            if (s.Thread.joinable())
+                s.Thread.join();
+            s.Active = true;
             try {
-                s.Thread = std::thread([&s] { s.Function(s.Queue); });
+                s.Thread = std::thread([&s] {
+                    s.Function(s.Queue);
+                    s.Active = false;
+                });
             } catch (const std::system_error&) {
+                s.Active = false;
                 StatusPopup("Can't start task", 0);
                 return -1;
             }
         }
         return 0;
     case kThreadStop:
-        if (!Running(slot))
+        if (!Running(slot)) {
+            ThreadCtl(kThreadWait, 0, slot);
             return -1;
+        }
         s.Queue.Post({kThreadRequestEnd, 0});
         ThreadCtl(kThreadWait, 0, slot);
         return 0;
     case kThreadQuery:
         return Running(slot) ? 1 : 0;
     case kThreadWait:
-        if (Running(slot))
+        if (s.Thread.joinable())
             s.Thread.join();
         return 0;
     default:

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <set>
 
@@ -46,9 +49,19 @@ TEST(Files, HandlePlusOneAndModes)
     char buf[8] = {};
     EXPECT_EQ(4, FileRead(h, buf, 8));
     EXPECT_STREQ("ello", buf);
-    // Exclusive: a second open of the same file is refused while the first is held.
+    // Exclusive: a second open for writing is refused while the first is held, and so
+    // is a reader in another process; this process may read what it writes (the
+    // current logfile loaded into the capture).
     EXPECT_EQ(0, FileOpen(f, kOpenReadWrite));
-    EXPECT_EQ(0, FileOpen(f, kOpenRead));
+    int own = FileOpen(f, kOpenRead);
+    EXPECT_GT(own, 0);
+    FileClose(own);
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(FileOpen(f, kOpenRead) == 0 ? 0 : 1);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process is kept out";
     FileClose(h);
 
     h = FileOpen(f, kOpenAppend);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -48,6 +51,49 @@ TEST(ThreadCtl, UnconfiguredSlotCannotStart)
     EXPECT_EQ(-1, ThreadCtl(kThreadStart, 0, 3));
     EXPECT_TRUE(desktop.Logged("popup:Can't start task"));
     EXPECT_EQ(-1, ThreadCtl(kThreadStart, 0, 9));
+}
+
+// Waits until the slot's thread has left its function; bounded.
+bool EndsSoon(int slot)
+{
+    for (int i = 0; i < 2000 && ThreadCtl(kThreadQuery, 0, slot) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ThreadCtl(kThreadQuery, 0, slot) == 0;
+}
+
+TEST(ThreadCtl, AThreadThatEndedByItselfCanStartAgain)
+{
+    ScriptedDesktop desktop;
+    std::atomic<int> runs{0};
+    ThreadConfigure(2, [&](ThreadQueue&) { ++runs; });
+    ASSERT_EQ(0, ThreadCtl(kThreadStart, 0, 2));
+    ASSERT_TRUE(EndsSoon(2)) << "a thread that ended is not running";
+    EXPECT_EQ(-1, ThreadCtl(19, 0, 2)) << "nobody serves a request";
+    ASSERT_EQ(0, ThreadCtl(kThreadStart, 0, 2));
+    ASSERT_TRUE(EndsSoon(2));
+    EXPECT_EQ(2, runs.load());
+    EXPECT_EQ(-1, ThreadCtl(kThreadStop, 0, 2));
+    EXPECT_TRUE(desktop.Log.empty());
+}
+
+TEST(ThreadCtlDeathTest, AThreadLeftAtExitDoesNotAbortTheProgram)
+{
+    // One thread ended by itself and was never collected, one still serves its queue:
+    // the program ends normally all the same.
+    EXPECT_EXIT(
+        {
+            ScriptedDesktop desktop;
+            ThreadConfigure(2, [](ThreadQueue&) {});
+            ThreadConfigure(3, [](ThreadQueue& q) {
+                while (q.Next().Request != kThreadRequestEnd) {
+                }
+            });
+            ThreadCtl(kThreadStart, 0, 2);
+            ThreadCtl(kThreadStart, 0, 3);
+            EndsSoon(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
