@@ -4,6 +4,7 @@
 
 #include "gui/notebook/BoundDialogWindow.h"
 #include "gui/notebook/QtBoundDialogHost.h"
+#include "gui/notebook/QtDialogControls.h"
 #include "options/binding/Bindings.h"
 #include "options/binding/NotebookBinding.h"
 #include "options/binding/NotebookPages.h"
@@ -395,6 +396,31 @@ void NotebookRunTest::screenshotsOfEveryPage()
         QVERIFY(notebook.Page(p.Dialog));
         QImage shot = notebook.grab().toImage();
         QVERIFY(!shot.isNull());
+        // The picture shows the page's controls: every bound control of the page is
+        // there, shown (the one hidden control aside) and wholly inside the picture.
+        std::vector<int> ids;
+        for (const CheckRow& r : CheckRows())
+            if (r.Page == p.Dialog)
+                ids.push_back(r.Id);
+        for (const RadioGroupRow& r : RadioGroupRows())
+            if (r.Page == p.Dialog)
+                ids.insert(ids.end(), r.Buttons.begin(), r.Buttons.end());
+        for (const EntryRow& r : EntryRows())
+            if (r.Page == p.Dialog)
+                ids.push_back(r.Id);
+        for (const ListRow& r : ListRows())
+            if (r.Page == p.Dialog)
+                ids.push_back(r.Id);
+        const QRect picture(QPoint(0, 0), shot.size() / shot.devicePixelRatio());
+        for (int id : ids) {
+            QWidget* control = gui::FindControl(notebook.Page(p.Dialog), id);
+            QVERIFY2(control, qPrintable(QString("page %1 lacks control %2").arg(p.Dialog).arg(id)));
+            if (id == 20420)
+                continue;
+            QVERIFY2(control->isVisibleTo(&notebook), qPrintable(QString::number(id)));
+            const QRect at(control->mapTo(&notebook, QPoint(0, 0)), control->size());
+            QVERIFY2(picture.contains(at), qPrintable(QString("control %1 outside the picture").arg(id)));
+        }
         QString file = QString(YAX_SCREENSHOT_DIR "/notebook-%1.png").arg(p.Dialog);
         QVERIFY2(shot.save(file), qPrintable(file));
         End(notebook, 2);

@@ -347,15 +347,14 @@ void StatusLineTest::clicksRunTheirCommands()
     for (int id : {8101, 8104, 8105, 8109, 8016}) {
         m_desktop->Posted.clear();
         QTest::mouseClick(m_line->findChild<QWidget*>(QString::number(id)), Qt::LeftButton);
-        // Settings pages not in this build stay shut.
-        QCOMPARE(m_desktop->Posted.size(), CommandAvailable(id) ? std::size_t{1} : std::size_t{0});
-        if (!m_desktop->Posted.empty())
-            QCOMPARE(m_desktop->Posted.front().Cmd, id);
+        QCOMPARE(m_desktop->Posted.size(), std::size_t{1});
+        QCOMPARE(m_desktop->Posted.front().Cmd, id);
     }
-    QVERIFY(CommandAvailable(8016));
+    // A double click on the free end opens the Terminal page.
     m_desktop->Posted.clear();
     QTest::mouseDClick(m_line.get(), Qt::LeftButton, {}, QPoint(m_line->width() - 3, 3));
-    QCOMPARE(m_desktop->Posted.size(), CommandAvailable(8102) ? std::size_t{1} : std::size_t{0});
+    QCOMPARE(m_desktop->Posted.size(), std::size_t{1});
+    QCOMPARE(m_desktop->Posted.front().Cmd, 8102);
 }
 
 } // namespace yax::test

@@ -217,10 +217,11 @@ void ToolbarTest::clicksRunTheirCommands()
     QTest::mouseClick(m_bar->Button(8141), Qt::LeftButton);
     QCOMPARE(m_desktop->Posted.size(), std::size_t{1});
 
-    // A double click on the free background opens the Window page, when there is one.
+    // A double click on the free background opens the Window page.
     m_desktop->Posted.clear();
     QTest::mouseDClick(m_bar, Qt::LeftButton, {}, QPoint(m_bar->width() - 5, 10));
-    QCOMPARE(m_desktop->Posted.size(), CommandAvailable(8110) ? std::size_t{1} : std::size_t{0});
+    QCOMPARE(m_desktop->Posted.size(), std::size_t{1});
+    QCOMPARE(m_desktop->Posted.front().Cmd, 8110);
 }
 
 } // namespace yax::test
