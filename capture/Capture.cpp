@@ -76,6 +76,10 @@ void CaptureAppend(const char* text, int len)
         BrowseRequest(kBrowseNewLine, 0);
 }
 
+namespace {
+constexpr int32_t kDefaultCaptureSizeK = 128;
+} // namespace
+
 std::size_t CaptureCapacityFor(int32_t sizeK)
 {
     if (sizeK <= 0)
@@ -87,18 +91,27 @@ void CaptureResize()
 {
     std::size_t capacity = CaptureCapacityFor(Opt.CaptureSizeK);
     bool allocated = true;
+    std::size_t kept = 0;
     {
         std::lock_guard lock(captureLock);
         if (!buffer.Allocated() || buffer.Capacity() != capacity) {
             buffer.SetDiscardListener(NotifyDiscard);
             allocated = buffer.Resize(capacity);
-            if (allocated)
+            // Without memory for the new size, the buffer keeps the one it has, or
+            // starts with the default size; only when even that fails the program ends.
+            if (!allocated && buffer.Allocated())
+                kept = buffer.Capacity();
+            else if (!allocated && buffer.Resize(CaptureCapacityFor(kDefaultCaptureSizeK)))
+                kept = buffer.Capacity();
+            if (allocated || kept)
                 BrowseRequest(kBrowseMoved, 0);
         }
     }
     if (!allocated) {
         MsgError(LoadMsg(kMsgNotEnoughMemory));
-        std::exit(99);
+        if (!kept)
+            std::exit(99);
+        capacity = kept;
     }
     Opt.CaptureSizeK = static_cast<int32_t>(capacity / 1024);
 }

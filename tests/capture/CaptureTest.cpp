@@ -5,6 +5,8 @@
 #include "tests/capture/CaptureFixture.h"
 
 #include <climits>
+#include <fstream>
+#include <sys/resource.h>
 #include <filesystem>
 #include <atomic>
 #include <functional>
@@ -23,6 +25,41 @@ using test::WriteFile;
 using Requests = std::vector<std::pair<int, int>>;
 
 class CaptureTest : public test::CaptureFixture {};
+
+// The address space of the process now, in bytes.
+std::size_t AddressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    std::size_t kb = 0;
+    while (status >> key)
+        if (key == "VmSize:" && status >> kb)
+            break;
+    return kb * 1024;
+}
+
+TEST_F(CaptureTest, ASizeWithoutMemoryKeepsTheBufferAndTheProgram)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves the address space the limit counts";
+#else
+    // In a child whose address space is nearly used up, a 64-MB buffer cannot be had:
+    // the buffer keeps its size, the user is told, and the program goes on.
+    EXPECT_EXIT(
+        {
+            Append("kept");
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + 16 * 1024 * 1024;
+            ::setrlimit(RLIMIT_AS, &limit);
+            Opt.CaptureSizeK = 65536;
+            CaptureResize();
+            const bool ok = Opt.CaptureSizeK == 1 && CaptureCapacity() == 1024 && Captured() == "kept" &&
+                            desktop.Logged("box:Error:");
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
 
 TEST_F(CaptureTest, LogGetsEveryByteCaptureOnlyText)
 {
