@@ -26,6 +26,7 @@ using Requests = std::vector<std::pair<int, int>>;
 
 class CaptureTest : public test::CaptureFixture {};
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The address space of the process now, in bytes.
 std::size_t AddressSpaceInUse()
 {
@@ -37,6 +38,7 @@ std::size_t AddressSpaceInUse()
             break;
     return kb * 1024;
 }
+#endif
 
 TEST_F(CaptureTest, ASizeWithoutMemoryKeepsTheBufferAndTheProgram)
 {

@@ -68,6 +68,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -211,7 +212,10 @@ private slots:
         Program yax({YAX_PROGRAM, "/U", "/dev/yax-no-such-device"},
                     {"YAXHOME=" + home.toStdString(), "XDG_CONFIG_HOME=" + dir.filePath("config").toStdString(),
                      "QT_QPA_PLATFORM=offscreen"});
-        QCOMPARE(yax.Finish(), 0);
+        // Unattended, nobody sees a box: the exit code and standard error tell.
+        QCOMPARE(yax.Finish(), 1);
+        QVERIFY2(yax.Output.find("can't open /dev/yax-no-such-device") != std::string::npos, yax.Output.c_str());
+        QVERIFY(yax.Output.find("No such file or directory") != std::string::npos);
         // The home was prepared, but no window ever stood and nothing was saved.
         QVERIFY(QFileInfo(home + "/OPTIONS").isDir());
         QVERIFY(!QFile::exists(home + "/OPTIONS/STANDARD"));
@@ -231,10 +235,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(yax.Catches(SIGTERM), 30000);
         QCOMPARE(::kill(yax.Pid(), SIGTERM), 0);
         QCOMPARE(yax.Finish(), 0);
-        // The shutdown ran: the window position was saved.
+        // The shutdown ran: the window position was saved, and so were the settings
+        // (the first start's defaults count as changed), as Exit would have.
         QFile profile(config + "/yax/Yaxlink .ini");
         QVERIFY(profile.open(QIODevice::ReadOnly));
         QVERIFY(profile.readAll().contains("WindowPos"));
+        QCOMPARE(QFileInfo(dir.filePath("home/OPTIONS/STANDARD")).size(), qint64(6932));
+    }
+
+    void badSwitchesEndWithTheUsage_data()
+    {
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("columns") << "/W:0" << "columns must be a number from 1 to 500";
+        QTest::newRow("rows") << "/H:99999" << "rows must be a number from 1 to 500";
+        QTest::newRow("unknown code page") << "/CP:4242" << "code page 4242 is not known";
+    }
+
+    void badSwitchesEndWithTheUsage()
+    {
+        QFETCH(QString, arg);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        Program yax({YAX_PROGRAM, arg.toStdString(), "/dev/yax-no-such-device"},
+                    {"YAXHOME=" + dir.filePath("home").toStdString(), "QT_QPA_PLATFORM=offscreen"});
+        QCOMPARE(yax.Finish(), 2);
+        QVERIFY2(yax.Output.find(says.toStdString()) != std::string::npos, yax.Output.c_str());
+        QVERIFY(yax.Output.find("usage: yax") != std::string::npos);
     }
 
     void fullRunEndsThroughTheExitCommand()
