@@ -12,6 +12,8 @@
 #include "gui/WindowPos.h"
 #include "gui/status/AsciiUploadDialog.h"
 #include "gui/status/WindowStrips.h"
+#include "gui/transfer/TransferDialog.h"
+#include "transfer/TransferProgress.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
 #include "resources/StringIds.h"
@@ -87,6 +89,8 @@ int RunApplication(int argc, char** argv)
     InstallWindowStrips(&strips);
     AsciiUploadDialogWindow upload(&window);
     InstallAsciiUploadWindow(&upload);
+    TransferDialogWindow transferWindow(&window);
+    InstallTransferWindow(&transferWindow);
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -109,6 +113,7 @@ int RunApplication(int argc, char** argv)
     SessionShutdownWork();
     PortClose();
     InstallAsciiUploadWindow(nullptr);
+    InstallTransferWindow(nullptr);
     InstallWindowStrips(nullptr);
     InstallDesktop(nullptr);
     return 0;
