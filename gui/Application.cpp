@@ -13,6 +13,7 @@
 #include "gui/status/AsciiUploadDialog.h"
 #include "gui/status/WindowStrips.h"
 #include "gui/transfer/TransferDialog.h"
+#include "taps/TapQueue.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
@@ -114,6 +115,8 @@ int RunApplication(int argc, char** argv)
     PortClose();
     InstallAsciiUploadWindow(nullptr);
     InstallTransferWindow(nullptr);
+    // Taps get what they have not taken yet of the last transfer.
+    TapDrain(2000);
     InstallWindowStrips(nullptr);
     InstallDesktop(nullptr);
     return 0;
