@@ -1,0 +1,65 @@
+// Packing and unpacking tap packets.
+#include "taps/gif/TapStream.h"
+
+#include <cstring>
+
+namespace yax::gif {
+
+namespace {
+
+// Hello and open records are small; data events are at most kTapMaxData bytes, but a
+// recording from another build may use larger ones, so the bound is generous.
+constexpr int64_t kMaxPacketBytes = int64_t(16) << 20;
+
+} // namespace
+
+bool CarriesBytes(uint32_t code)
+{
+    return code == kTapOpenRead || code == kTapOpenWrite || code == kTapWrite || code == kTapRead
+           || code == kTapHello;
+}
+
+std::vector<uint8_t> PackElement(const TapElement& element)
+{
+    TapPacketHeader header{};
+    header.Code = element.Code;
+    header.Length = CarriesBytes(element.Code) ? static_cast<int64_t>(element.Bytes.size()) : element.Length;
+    header.Value = element.Value;
+    std::vector<uint8_t> packet(sizeof header);
+    std::memcpy(packet.data(), &header, sizeof header);
+    if (CarriesBytes(element.Code))
+        packet.insert(packet.end(), element.Bytes.begin(), element.Bytes.end());
+    return packet;
+}
+
+bool RecordedEvents::Next(TapElement& event)
+{
+    if (m_at == m_bytes.size())
+        return false;
+    TapPacketHeader header;
+    if (m_bytes.size() - m_at < sizeof header) {
+        m_clean = false;
+        m_at = m_bytes.size();
+        return false;
+    }
+    std::memcpy(&header, m_bytes.data() + m_at, sizeof header);
+    std::size_t count = 0;
+    if (CarriesBytes(header.Code)) {
+        if (header.Length < 0 || header.Length > kMaxPacketBytes
+            || static_cast<uint64_t>(header.Length) > m_bytes.size() - m_at - sizeof header) {
+            m_clean = false;
+            m_at = m_bytes.size();
+            return false;
+        }
+        count = static_cast<std::size_t>(header.Length);
+    }
+    const uint8_t* data = m_bytes.data() + m_at + sizeof header;
+    event.Code = header.Code;
+    event.Length = header.Length;
+    event.Value = header.Value;
+    event.Bytes.assign(data, data + count);
+    m_at += sizeof header + count;
+    return true;
+}
+
+} // namespace yax::gif
