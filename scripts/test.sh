@@ -21,3 +21,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$jobs" --target fuzz_terminal
 rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/corpus/terminal/* build-fuzz/corpus/
 build-fuzz/tests/fuzz/fuzz_terminal -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus
+# The GIF viewer's decoder, fed files and recorded tap event streams.
+cmake --build build-fuzz -j"$jobs" --target fuzz_gif
+rm -rf build-fuzz/corpus-gif && mkdir -p build-fuzz/corpus-gif && cp tests/fuzz/corpus/gif/* build-fuzz/corpus-gif/
+build-fuzz/tests/fuzz/fuzz_gif -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-gif
