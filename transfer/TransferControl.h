@@ -22,10 +22,18 @@ void TransferPoll();
 
 // The progress window's Cancel, Close and Escape: a running transfer is asked to stop.
 // Close and Escape in the closing phase of an aborted transfer end that phase.
+// TransferClosePressed returns true when the window's closing phase should end.
 void TransferCancelPressed();
-void TransferClosePressed();
+bool TransferClosePressed();
 
 // Tenths of a second since the start stamp.
 long TransferElapsed();
+
+// The clock the transfer's times are taken from, in milliseconds of a steady clock.
+// Tests install one they advance themselves; nullptr restores the real clock.
+void SetTransferClock(long long (*clock)());
+long long TransferClockMs();
+// Takes the start stamp (the window's opening and PROGRESS_RESET).
+void MarkTransferStart();
 
 } // namespace yax

@@ -73,6 +73,8 @@ struct TransferState {
     bool ZmodemSeen = false;       // a ZMODEM header arrived in this transfer
     bool LastHeaderCrc32 = false;  // the last ZMODEM header read carried a CRC-32
     bool CrcInUse = false;         // XMODEM/YMODEM: CRC-16 rather than the checksum
+    bool ResumeSupported = false;  // the running receiver can start a file at a position
+                                   // (ZMODEM); a header seen counts as well
     int RetryCounter = 0;          // shown by ReportError as "Retry %d: "
     int FilesNotOpened = 0;        // send: named files that could not be sent
 

@@ -15,8 +15,9 @@ constexpr int64_t kMaxPacketBytes = int64_t(16) << 20;
 
 bool CarriesBytes(uint32_t code)
 {
-    return code == kTapOpenRead || code == kTapOpenWrite || code == kTapWrite || code == kTapRead
-           || code == kTapHello;
+    // Seeks carry the offset and single-byte reads their value instead; every other
+    // event (unknown ones too) is followed by Length bytes.
+    return code != kTapSeek && code != kTapGetByte;
 }
 
 std::vector<uint8_t> PackElement(const TapElement& element)
