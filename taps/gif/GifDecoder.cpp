@@ -210,13 +210,17 @@ bool GifDecoder::ReadImage()
     }
     m_rowsDone = 0;
 
-    const int mode = m_state.PaletteMode;
-    if (mode == kTruePalette) {
-        m_hooks.RealizeTruePalette();
-    } else if (mode == kMonoPalette) {
+    // The window changes the mode under the bitmap's lock, so it is read under it too.
+    bool truePalette = false;
+    {
         std::lock_guard<std::mutex> lock(m_bitmap.Lock());
-        m_bitmap.ToGrey();
+        const int mode = m_state.PaletteMode;
+        if (mode == kMonoPalette)
+            m_bitmap.ToGrey();
+        truePalette = mode == kTruePalette;
     }
+    if (truePalette)
+        m_hooks.RealizeTruePalette();
 
     const int rc = LzwDecode(width);
     if (rc != 0) {

@@ -26,10 +26,11 @@ std::vector<uint8_t> PackElement(const TapElement& element)
     header.Code = element.Code;
     header.Length = CarriesBytes(element.Code) ? static_cast<int64_t>(element.Bytes.size()) : element.Length;
     header.Value = element.Value;
-    std::vector<uint8_t> packet(sizeof header);
+    const std::size_t count = CarriesBytes(element.Code) ? element.Bytes.size() : 0;
+    std::vector<uint8_t> packet(sizeof header + count);
     std::memcpy(packet.data(), &header, sizeof header);
-    if (CarriesBytes(element.Code))
-        packet.insert(packet.end(), element.Bytes.begin(), element.Bytes.end());
+    if (count)
+        std::memcpy(packet.data() + sizeof header, element.Bytes.data(), count);
     return packet;
 }
 
@@ -61,6 +62,14 @@ bool RecordedEvents::Next(TapElement& event)
     event.Bytes.assign(data, data + count);
     m_at += sizeof header + count;
     return true;
+}
+
+bool EventChain::Next(TapElement& event)
+{
+    for (; m_at < m_sources.size(); ++m_at)
+        if (m_sources[m_at]->Next(event))
+            return true;
+    return false;
 }
 
 } // namespace yax::gif

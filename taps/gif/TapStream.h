@@ -33,4 +33,16 @@ private:
     bool m_clean = true;
 };
 
+// One source after the other: a picture file given on the command line, then the
+// queue.
+class EventChain : public TapEventSource {
+public:
+    void Add(TapEventSource& source) { m_sources.push_back(&source); }
+    bool Next(TapElement& event) override;
+
+private:
+    std::vector<TapEventSource*> m_sources;
+    std::size_t m_at = 0;
+};
+
 } // namespace yax::gif

@@ -1,0 +1,79 @@
+// tap_gif: the GIF viewer tap. Without arguments it waits for downloads on its tap
+// socket; with a file it shows that file first; with --dump FILE it prints what it
+// would show, without a window.
+#include "taps/gif/GifDump.h"
+#include "taps/gif/TapSocketEvents.h"
+#include "taps/gif/TapStream.h"
+#include "taps/gif/ui/GifViewer.h"
+#include "taps/gif/ui/ViewerProfile.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr const char* kUsage = "usage: tap_gif [FILE.GIF]\n       tap_gif --dump FILE\n";
+
+void ErrorBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("YAX-View: Error"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace yax::gif;
+    if (argc >= 2 && std::strcmp(argv[1], "--dump") == 0) {
+        if (argc != 3) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        return DumpFile(argv[2], std::cout, std::cerr);
+    }
+    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
+        std::cerr << kUsage;
+        return argc == 2 ? 0 : 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tap_gif"));
+
+    EventChain events;
+    std::unique_ptr<GifFileEvents> picture;
+    if (argc == 2) {
+        std::ifstream in(argv[1], std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            ErrorBox(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(std::strerror(errno))));
+            return 1;
+        }
+        picture = std::make_unique<GifFileEvents>(argv[1], std::move(bytes));
+        events.Add(*picture);
+    }
+    TapSocketEvents queue;
+    std::string error;
+    if (queue.Listen(error)) {
+        events.Add(queue);
+    } else if (!picture) {
+        ErrorBox(QStringLiteral("No tap queue: %1").arg(QString::fromStdString(error)));
+        return 1;
+    }
+
+    const ui::ViewerModes modes = ui::ReadViewerModes({kPmPalette, kRefreshNormal});
+    ui::GifViewer viewer(events, [&queue] { queue.Stop(); }, modes.Palette, modes.Refresh);
+    viewer.Start();
+    const int status = app.exec();
+    viewer.Stop();
+    if (!ui::WriteViewerModes({viewer.State().PaletteMode, viewer.State().RefreshMode}))
+        std::cerr << "tap_gif: the profile could not be written\n";
+    return status;
+}
