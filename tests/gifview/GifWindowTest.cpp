@@ -13,12 +13,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -279,6 +284,48 @@ private slots:
         QVERIFY(missing.waitForFinished(10000));
         QCOMPARE(missing.exitCode(), 2);
         QVERIFY(missing.readAllStandardError().contains("none.gif: No such file or directory"));
+    }
+
+    void programEndsWhenTheTerminalGoes()
+    {
+        // The real program on its own socket, fed by hand; the "terminal" is a child
+        // process that is ended once the picture is there.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QProcess terminal;
+        terminal.start("sleep", {"60"});
+        QVERIFY(terminal.waitForStarted());
+        QProcess tap;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", m_profile.path());
+        tap.setProcessEnvironment(env);
+        tap.start(TAP_GIF_PROGRAM, {});
+        QVERIFY(tap.waitForStarted());
+        const std::string socketPath = runtime.path().toStdString() + "/YAX/TRANSFER.TAP/A";
+        QTRY_VERIFY(QFileInfo::exists(QString::fromStdString(socketPath)));
+
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        for (const TapElement& e : Download("/d/LIVE.GIF", WriteGif(Pattern(30, 20, 256)), 64,
+                                            static_cast<uint32_t>(terminal.processId()))) {
+            const auto packet = PackElement(e);
+            QCOMPARE(::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL), static_cast<ssize_t>(packet.size()));
+        }
+        ::close(fd);
+        // Still running while the terminal is there.
+        QVERIFY(!tap.waitForFinished(700));
+        terminal.kill();
+        QVERIFY(terminal.waitForFinished());
+        QVERIFY(tap.waitForFinished(3000));
+        QCOMPARE(tap.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tap.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(socketPath)));
     }
 
 private:

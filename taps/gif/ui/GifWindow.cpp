@@ -153,6 +153,9 @@ void GifWindow::ShowWindowSized(unsigned width, unsigned height, const QString& 
         height /= 2;
     }
     setWindowTitle(title);
+    // Restored first: restoring a minimized window brings back its old size.
+    if (!minimized && isMinimized())
+        showNormal();
     const int menuHeight = menuBar()->sizeHint().height();
     resize(static_cast<int>(width), static_cast<int>(height) + menuHeight);
     move(area.left() + 5, area.top() + 4);
@@ -193,6 +196,7 @@ void GifWindow::FileDone(int errors)
 
 void GifWindow::Fatal(const QString& text)
 {
+    m_endedByError = true;
     ShowBox(QMessageBox::Critical, QStringLiteral("YAX-View: Error"), text);
     close();
 }

@@ -47,6 +47,8 @@ public:
     bool TruePaletteAvailable() const { return m_truePaletteAvailable; }
     QWidget* Client() const;
     QString PictureTitle() const { return m_pictureTitle; }
+    // Whether an error ended the viewer.
+    bool EndedByError() const { return m_endedByError; }
 
     // Whether the process with this id is gone.
     static bool ProcessGone(uint32_t pid);
@@ -72,6 +74,7 @@ private:
     QTimer m_timer;
     BoxFunction m_boxes;
     bool m_truePaletteAvailable = false;
+    bool m_endedByError = false;
     QString m_pictureTitle;
     unsigned m_pictureWidth = 0;
     unsigned m_pictureHeight = 0;

@@ -75,5 +75,5 @@ int main(int argc, char** argv)
     viewer.Stop();
     if (!ui::WriteViewerModes({viewer.State().PaletteMode, viewer.State().RefreshMode}))
         std::cerr << "tap_gif: the profile could not be written\n";
-    return status;
+    return viewer.Window().EndedByError() ? 1 : status;
 }
