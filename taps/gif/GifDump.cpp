@@ -48,6 +48,14 @@ bool GifFileEvents::Next(TapElement& event)
     return false;
 }
 
+bool HeadlessViewer::DecodeNext(GifFileResult& result)
+{
+    if (!Feed.WaitForFile(Name))
+        return false;
+    result = Decoder.DecodeFile(Name);
+    return true;
+}
+
 std::string DumpLine(const GifFileResult& result, const GifBitmap& bitmap)
 {
     std::lock_guard<std::mutex> lock(bitmap.Lock());
@@ -61,16 +69,11 @@ std::string DumpLine(const GifFileResult& result, const GifBitmap& bitmap)
 
 int DumpEvents(TapEventSource& events, std::ostream& out)
 {
-    GifBitmap bitmap;
-    GifViewState state;
-    TapFeed feed(events, state);
-    GifViewerHooks hooks;
-    GifDecoder decoder(bitmap, state, feed, hooks);
-    std::string name;
-    while (feed.WaitForFile(name)) {
-        const GifFileResult result = decoder.DecodeFile(name);
+    HeadlessViewer viewer(events);
+    GifFileResult result;
+    while (viewer.DecodeNext(result)) {
         if (result.Picture || !result.Fatal.empty())
-            out << DumpLine(result, bitmap) << '\n';
+            out << DumpLine(result, viewer.Bitmap) << '\n';
         if (!result.Fatal.empty())
             return 1;
     }

@@ -28,6 +28,24 @@ private:
     int m_step = 0;
 };
 
+// The viewer without a window: bitmap, shared state, feed and decoder on one event
+// source.
+struct HeadlessViewer {
+    explicit HeadlessViewer(TapEventSource& events, GifViewerHooks* hooks = nullptr)
+        : Feed(events, State), Decoder(Bitmap, State, Feed, hooks ? *hooks : NoHooks)
+    {
+    }
+    // Waits for the next download and decodes it; false when the events are over.
+    bool DecodeNext(GifFileResult& result);
+
+    GifBitmap Bitmap;
+    GifViewState State;
+    TapFeed Feed;
+    GifViewerHooks NoHooks;
+    GifDecoder Decoder;
+    std::string Name;   // name part of the last file
+};
+
 // The line printed for one file.
 std::string DumpLine(const GifFileResult& result, const GifBitmap& bitmap);
 

@@ -1,8 +1,7 @@
 // libFuzzer target of the GIF viewer's decoder: the input is a GIF file delivered in
 // data events of a size the first byte chooses, or (when its top bit is set) a
 // recorded tap event stream. Afterwards the bitmap must be consistent with its header.
-#include "taps/gif/GifDecoder.h"
-#include "taps/gif/TapFeed.h"
+#include "taps/gif/GifDump.h"
 #include "taps/gif/TapStream.h"
 
 #include <cstdlib>
@@ -54,22 +53,18 @@ private:
 void Run(yax::gif::TapEventSource& events)
 {
     using namespace yax::gif;
-    GifBitmap bitmap;
-    GifViewState state;
-    TapFeed feed(events, state);
-    GifViewerHooks hooks;
-    GifDecoder decoder(bitmap, state, feed, hooks);
-    std::string name;
-    while (feed.WaitForFile(name)) {
-        const GifFileResult result = decoder.DecodeFile(name);
+    HeadlessViewer viewer(events);
+    const GifBitmap& bitmap = viewer.Bitmap;
+    GifFileResult result;
+    while (viewer.DecodeNext(result)) {
         Check(result.Errors >= 0);
         if (bitmap.Present()) {
             Check(bitmap.PaddedWidth() % 4 == 0);
             Check(bitmap.Header().Width == bitmap.PaddedWidth());
             Check(bitmap.Header().Height == bitmap.Height());
             Check(bitmap.Entries() >= 2 && bitmap.Entries() <= 256);
-            bitmap.ToGrey();
-            bitmap.RestoreColours();
+            viewer.Bitmap.ToGrey();
+            viewer.Bitmap.RestoreColours();
         }
         if (!result.Fatal.empty())
             break;

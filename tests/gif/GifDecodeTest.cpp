@@ -95,18 +95,12 @@ Decoded Decode(const std::vector<uint8_t>& file, std::size_t piece)
 {
     Decoded d;
     RecordedEvents events(Record(Download("/home/u/DOWNLOAD/PIC.GIF", file, piece)));
-    GifBitmap bitmap;
-    GifViewState state;
-    TapFeed feed(events, state);
-    GifViewerHooks hooks;
-    GifDecoder decoder(bitmap, state, feed, hooks);
-    std::string name;
-    EXPECT_TRUE(feed.WaitForFile(name));
-    EXPECT_EQ(name, "PIC");
-    d.Result = decoder.DecodeFile(name);
-    d.TopDown = bitmap.TopDownIndices();
+    HeadlessViewer viewer(events);
+    EXPECT_TRUE(viewer.DecodeNext(d.Result));
+    EXPECT_EQ(viewer.Name, "PIC");
+    d.TopDown = viewer.Bitmap.TopDownIndices();
     if (d.Result.Picture || !d.Result.Fatal.empty())
-        d.Line = DumpLine(d.Result, bitmap);
+        d.Line = DumpLine(d.Result, viewer.Bitmap);
     return d;
 }
 
@@ -208,14 +202,10 @@ TEST(GifDecode, BitmapBlockIsBottomUpWithItsHeaderAndColours)
     GifPicture p = Pattern(5, 3, 4);
     p.GlobalBits = 2;
     RecordedEvents events(Record(Download("A.GIF", WriteGif(p), 100)));
-    GifBitmap bitmap;
-    GifViewState state;
-    TapFeed feed(events, state);
-    GifViewerHooks hooks;
-    GifDecoder decoder(bitmap, state, feed, hooks);
-    std::string name;
-    ASSERT_TRUE(feed.WaitForFile(name));
-    decoder.DecodeFile(name);
+    HeadlessViewer viewer(events);
+    GifFileResult result;
+    ASSERT_TRUE(viewer.DecodeNext(result));
+    const GifBitmap& bitmap = viewer.Bitmap;
     const BitmapInfoHeader& h = bitmap.Header();
     EXPECT_EQ(h.Size, 64u);
     EXPECT_EQ(h.Width, 8u);
@@ -260,15 +250,11 @@ TEST(GifDecode, GreyConversionAndBack)
 TEST(GifDecode, MonoModeMakesANewPictureGrey)
 {
     RecordedEvents events(Record(Download("A.GIF", WriteGif(Pattern(4, 4, 256)), 100)));
-    GifBitmap bitmap;
-    GifViewState state;
-    state.PaletteMode = kMonoPalette;
-    TapFeed feed(events, state);
-    GifViewerHooks hooks;
-    GifDecoder decoder(bitmap, state, feed, hooks);
-    std::string name;
-    ASSERT_TRUE(feed.WaitForFile(name));
-    decoder.DecodeFile(name);
+    HeadlessViewer viewer(events);
+    viewer.State.PaletteMode = kMonoPalette;
+    GifFileResult result;
+    ASSERT_TRUE(viewer.DecodeNext(result));
+    GifBitmap& bitmap = viewer.Bitmap;
     for (unsigned i = 0; i < 256; ++i) {
         const BitmapColour c = bitmap.Colours()[i];
         EXPECT_TRUE(c.Red == c.Green && c.Green == c.Blue) << i;

@@ -77,22 +77,16 @@ TEST(TapFeed, AFileThatIsNoGifLeavesThePictureShown)
     const auto gif = WriteGif(Pattern(10, 4, 256, 1));
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ',', ';', '!'};
     RecordedEvents events(Record(Join({Download("/d/P.GIF", gif, 50), Download("/d/README.TXT", text, 3)})));
-    GifBitmap bitmap;
-    GifViewState state;
-    TapFeed feed(events, state);
-    GifViewerHooks hooks;
-    GifDecoder decoder(bitmap, state, feed, hooks);
-    std::string name;
-    ASSERT_TRUE(feed.WaitForFile(name));
-    decoder.DecodeFile(name);
-    const auto shown = bitmap.TopDownIndices();
-    ASSERT_TRUE(feed.WaitForFile(name));
-    EXPECT_EQ(name, "README");
-    const GifFileResult r = decoder.DecodeFile(name);
+    HeadlessViewer viewer(events);
+    GifFileResult r;
+    ASSERT_TRUE(viewer.DecodeNext(r));
+    const auto shown = viewer.Bitmap.TopDownIndices();
+    ASSERT_TRUE(viewer.DecodeNext(r));
+    EXPECT_EQ(viewer.Name, "README");
     EXPECT_FALSE(r.IsGif);
-    EXPECT_TRUE(bitmap.Present());
-    EXPECT_EQ(bitmap.TopDownIndices(), shown);
-    EXPECT_FALSE(feed.WaitForFile(name));
+    EXPECT_TRUE(viewer.Bitmap.Present());
+    EXPECT_EQ(viewer.Bitmap.TopDownIndices(), shown);
+    EXPECT_FALSE(viewer.DecodeNext(r));
 }
 
 TEST(TapFeed, SeekEndsTheFileData)
@@ -195,15 +189,11 @@ TEST(TapFeed, RepaintRateFollowsTheRefreshMode)
     std::vector<int> repaints;
     for (Rate rate : {Rate{kRefreshFast, 1}, Rate{kRefreshNormal, 4}, Rate{kRefreshSlow, 8}}) {
         RecordedEvents events(Record(Download("R.GIF", gif, gif.size() / 64 + 1)));
-        GifBitmap bitmap;
-        GifViewState state;
-        state.RefreshMode = rate.Mode;
-        TapFeed feed(events, state);
         CountingHooks hooks;
-        GifDecoder decoder(bitmap, state, feed, hooks);
-        std::string name;
-        ASSERT_TRUE(feed.WaitForFile(name));
-        decoder.DecodeFile(name);
+        HeadlessViewer viewer(events, &hooks);
+        viewer.State.RefreshMode = rate.Mode;
+        GifFileResult result;
+        ASSERT_TRUE(viewer.DecodeNext(result));
         EXPECT_EQ(hooks.Title, "R.GIF 256x64x2");
         EXPECT_EQ(hooks.Width, 256u);
         // At most one repaint per `Every` events (and the one at the end); an event

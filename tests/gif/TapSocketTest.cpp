@@ -80,18 +80,13 @@ TEST_F(TapSocketTest, DownloadsArriveAsPictures)
     std::string out;
     int lines = 0;
     std::thread reader([&] {
-        GifBitmap bitmap;
-        GifViewState state;
-        TapFeed feed(events, state);
-        GifViewerHooks hooks;
-        GifDecoder decoder(bitmap, state, feed, hooks);
-        std::string name;
-        while (feed.WaitForFile(name)) {
-            const GifFileResult result = decoder.DecodeFile(name);
+        HeadlessViewer viewer(events);
+        GifFileResult result;
+        while (viewer.DecodeNext(result)) {
             if (!result.Picture)
                 continue;
             std::lock_guard<std::mutex> guard(lock);
-            out += DumpLine(result, bitmap) + "\n";
+            out += DumpLine(result, viewer.Bitmap) + "\n";
             ++lines;
         }
     });
