@@ -81,7 +81,9 @@ GifWindow::GifWindow(GifBitmap& bitmap, GifViewState& state, std::function<uint3
     : m_bitmap(bitmap), m_state(state), m_terminal(std::move(terminal))
 {
     m_client = new GifClient(*this);
+    m_client->setObjectName(QStringLiteral("GifWin"));
     setCentralWidget(m_client);
+    setWindowIcon(QIcon(AboutPicture()));
     QScreen* screen = QGuiApplication::primaryScreen();
     // A palette of its own only means something on a display that has one.
     m_truePaletteAvailable = screen && screen->depth() <= 8;
