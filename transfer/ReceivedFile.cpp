@@ -57,16 +57,15 @@ bool DeviceName(const std::string& part)
         && std::isdigit(static_cast<unsigned char>(stem[3]));
 }
 
-// The directory the local name ends up in, resolved, stays inside the receive
-// directory (a link below it must not lead elsewhere).
-bool InsideReceiveDirectory(const std::string& local)
+// The directory the local name ends up in, resolved, stays inside the directory it
+// was placed in (a link below it must not lead elsewhere).
+bool InsideDirectory(const std::string& local, const std::string& top)
 {
-    if (Transfer.PathPrefix.empty())
+    if (top.empty())
         return true;
     char root[PATH_MAX];
     char dir[PATH_MAX];
-    std::string prefix = Transfer.PathPrefix;
-    if (!::realpath(prefix.c_str(), root))
+    if (!::realpath(top.c_str(), root))
         return true;   // the open will fail and say so
     std::string parent = local.substr(0, local.find_last_of('/') + 1);
     if (parent.empty())
@@ -189,7 +188,8 @@ int OpenReceivedFile(const uint8_t* block, std::size_t length)
 
     std::string local = Transfer.PathPrefix + sent;
     RouteMailFile(local);
-    if (!InsideReceiveDirectory(local)) {
+    const bool routed = local != Transfer.PathPrefix + sent;
+    if (!InsideDirectory(local, routed ? std::string(Opt.MailDownloadPath) : Transfer.PathPrefix)) {
         TransferMessage("\033eRefused file name %.80s", sent.c_str());
         return -1;
     }

@@ -174,6 +174,8 @@ void Done(long value)
         line += Format("= %ld chrs/sec eff)", value / (s > 0 ? s : 1));
     if (Transfer.ErrorCount != 0)
         line += Format("(%d errors)", Transfer.ErrorCount);
+    if (installedWindow)
+        installedWindow->FileDone(line);
     line += "\r\n";
     TermWrite(line.c_str(), static_cast<int>(line.size()));
 }

@@ -101,14 +101,21 @@ int main(int argc, char** argv)
         int connection = ::accept4(socket.Fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             continue;   // interrupted by the signal, or a connection that went at once
-        std::fprintf(out, "connect\n");
+        // A connection that brings no event (another tap looking whether this socket
+        // is alive) is not written down.
+        bool connected = false;
         yax::TapEventRecord event;
         while (yax::TapReadEvent(connection, event)) {
+            if (!connected)
+                std::fprintf(out, "connect\n");
+            connected = true;
             std::fprintf(out, "%s\n", Describe(event).c_str());
             std::fflush(out);
         }
-        std::fprintf(out, "disconnect\n");
-        std::fflush(out);
+        if (connected) {
+            std::fprintf(out, "disconnect\n");
+            std::fflush(out);
+        }
         ::close(connection);
     }
     yax::TapUnlisten(socket);
