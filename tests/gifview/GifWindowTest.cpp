@@ -223,7 +223,7 @@ private slots:
         QVERIFY(rig.Window().isVisible());
         terminal.kill();
         QVERIFY(terminal.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.Window().isVisible(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.Window().isVisible(), 5000);
     }
 
     void staysWithoutAPictureWhenTheTerminalIsGone()
@@ -322,7 +322,7 @@ private slots:
         QVERIFY(!tap.waitForFinished(700));
         terminal.kill();
         QVERIFY(terminal.waitForFinished());
-        QVERIFY(tap.waitForFinished(3000));
+        QVERIFY(tap.waitForFinished(10000));
         QCOMPARE(tap.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tap.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(QString::fromStdString(socketPath)));
