@@ -328,6 +328,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(QString::fromStdString(socketPath)));
     }
 
+    void programEndsCleanlyOnSigterm()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QProcess tap;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", m_profile.path());
+        tap.setProcessEnvironment(env);
+        tap.start(TAP_GIF_PROGRAM, {});
+        QVERIFY(tap.waitForStarted());
+        const QString socketPath = runtime.path() + "/YAX/TRANSFER.TAP/A";
+        QTRY_VERIFY(QFileInfo::exists(socketPath));
+        tap.terminate();
+        QVERIFY(tap.waitForFinished(10000));
+        QCOMPARE(tap.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tap.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(socketPath));
+    }
+
 private:
     QTemporaryDir m_profile;
 };

@@ -6,6 +6,7 @@
 #include "taps/gif/TapStream.h"
 #include "taps/gif/ui/GifViewer.h"
 #include "taps/gif/ui/ViewerProfile.h"
+#include "gui/TerminationSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -39,13 +40,19 @@ int main(int argc, char** argv)
         }
         return DumpFile(argv[2], std::cout, std::cerr);
     }
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1] != 0)) {
         std::cerr << kUsage;
-        return argc == 2 ? 0 : 2;
+        return 2;
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tap_gif"));
+    // Ended by the session or Ctrl+C: the socket is removed and the modes kept as on close.
+    yax::gui::TerminationSignals termination([] { QApplication::quit(); });
 
     EventChain events;
     std::unique_ptr<GifFileEvents> picture;
