@@ -69,6 +69,10 @@ std::vector<DecodeCase> Cases()
                      }), 0, "", true});
     cases.push_back({"truncated", Pattern(40, 30, 256, 3), 700});
     cases.push_back({"truncated in the colour table", Pattern(40, 30, 256), 100});
+    cases.push_back({"interlaced truncated", With(Pattern(40, 64, 16, 4), [](GifPicture& p) {
+                         p.GlobalBits = 4;
+                         p.Interlaced = true;
+                     }), 700});
     cases.push_back({"full table kept", With(Pattern(300, 200, 256, 11), [](GifPicture& p) {
                          p.ClearWhenFull = false;
                      })});
@@ -169,6 +173,20 @@ TEST(GifDecode, HandMadeCodesGiveTheDocumentedPixels)
     EXPECT_EQ(d.Result.Errors, 2);
     EXPECT_EQ(d.TopDown, (std::vector<uint8_t>{1, 2, 3, 3, 3, 0, 0, 0}));
     EXPECT_EQ(d.Result.Title, "PIC.GIF 4x2x4");
+}
+
+TEST(GifDecode, ASecondImageReplacesTheFirst)
+{
+    const auto first = WriteGif(Pattern(30, 20, 256, 1));
+    const GifPicture second = Pattern(9, 7, 256, 2);
+    const auto other = WriteGif(second);
+    // The first file without its trailer, then the second one's image.
+    std::vector<uint8_t> file(first.begin(), first.end() - 1);
+    file.insert(file.end(), other.begin() + 13 + 3 * 256, other.end());
+    const Decoded d = Decode(file, 100);
+    EXPECT_EQ(d.Result.Title, "PIC.GIF 12x7x256");
+    EXPECT_EQ(d.TopDown, ReferenceDecode(file).TopDown);
+    EXPECT_EQ(d.TopDown[12 + 3], second.Pixels[9 + 3]);
 }
 
 TEST(GifDecode, SizesAndTitles)
