@@ -5,6 +5,7 @@
 #include "GifWriter.h"
 
 #include "taps/gif/GifDump.h"
+#include "taps/gif/TapRecorder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,22 @@ TEST(DumpFile, GifFileAndRecordedStream)
     std::ostringstream none, why;
     EXPECT_EQ(DumpFile(dir.Path() + "/missing.gif", none, why), 2);
     EXPECT_NE(why.str().find("missing.gif: No such file or directory"), std::string::npos) << why.str();
+}
+
+TEST(RecordEvents, WritesThePacketsAndRenamesWhenDone)
+{
+    yax::test::TempDir dir;
+    const std::vector<uint8_t> stream = Record(Download("/x/R.GIF", WriteGif(Pattern(9, 9, 256)), 20));
+    RecordedEvents events(stream);
+    std::ostringstream err;
+    ASSERT_EQ(RecordEvents(events, dir.Path("rec.tap"), err), 0) << err.str();
+    const std::string written = yax::test::ReadFile(dir.Path("rec.tap"));
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), stream);
+
+    RecordedEvents more(stream);
+    std::ostringstream why;
+    EXPECT_EQ(RecordEvents(more, dir.Path("no/such/dir/rec.tap"), why), 1);
+    EXPECT_NE(why.str().find("no/such/dir/rec.tap: No such file or directory"), std::string::npos) << why.str();
 }
 
 } // namespace

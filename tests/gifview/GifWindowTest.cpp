@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -347,6 +349,48 @@ private slots:
         QCOMPARE(tap.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tap.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(socketPath));
+    }
+
+    void programRecordsWhatTheDumpReads()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QString recording = runtime.path() + "/session.tap";
+        QProcess tap;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        tap.setProcessEnvironment(env);
+        tap.start(TAP_GIF_PROGRAM, {"--record", recording});
+        QVERIFY(tap.waitForStarted());
+        const std::string socketPath = runtime.path().toStdString() + "/YAX/TRANSFER.TAP/A";
+        QTRY_VERIFY(QFileInfo::exists(QString::fromStdString(socketPath)));
+
+        const auto elements = Download("/d/REC.GIF", WriteGif(Pattern(30, 20, 256, 6)), 100);
+        const std::vector<uint8_t> expected = Record(elements);
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        for (const TapElement& e : elements) {
+            const auto packet = PackElement(e);
+            QCOMPARE(::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL), static_cast<ssize_t>(packet.size()));
+        }
+        ::close(fd);
+        // Written under a temporary name until the recorder ends.
+        QDir dir(runtime.path());
+        QTRY_VERIFY(dir.entryInfoList({"session.tap.*"}).size() == 1
+                    && dir.entryInfoList({"session.tap.*"})[0].size() == static_cast<qint64>(expected.size()));
+        QVERIFY(!QFileInfo::exists(recording));
+        tap.terminate();
+        QVERIFY(tap.waitForFinished(10000));
+        QCOMPARE(tap.exitCode(), 0);
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
+        QVERIFY(dir.entryInfoList({"session.tap.*"}).isEmpty());
     }
 
 private:

@@ -1,7 +1,9 @@
 // tap_gif: the GIF viewer tap. Without arguments it waits for downloads on its tap
 // socket; with a file it shows that file first; with --dump FILE it prints what it
-// would show, without a window.
+// would show, without a window; with --record FILE it takes the tap socket without a
+// window and writes down the events it gets until it is ended.
 #include "taps/gif/GifDump.h"
+#include "taps/gif/TapRecorder.h"
 #include "taps/gif/TapSocketEvents.h"
 #include "taps/gif/TapStream.h"
 #include "taps/gif/ui/GifViewer.h"
@@ -12,6 +14,7 @@
 #include <QMessageBox>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -20,7 +23,36 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tap_gif [FILE.GIF]\n       tap_gif --dump FILE\n";
+constexpr const char* kUsage = "usage: tap_gif [FILE.GIF]\n       tap_gif --dump FILE\n       tap_gif --record FILE\n";
+
+yax::gif::TapSocketEvents* recording = nullptr;
+
+void StopRecording(int)
+{
+    // Stop() only writes to a pipe, which a signal handler may do.
+    if (recording)
+        recording->Stop();
+}
+
+int Record(const char* path)
+{
+    yax::gif::TapSocketEvents queue;
+    std::string error;
+    if (!queue.Listen(error)) {
+        std::cerr << "tap_gif: " << error << '\n';
+        return 1;
+    }
+    recording = &queue;
+    struct sigaction action = {};
+    action.sa_handler = StopRecording;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &action, nullptr);
+    std::cout << "recording on " << queue.Socket().Path << std::endl;
+    const int status = yax::gif::RecordEvents(queue, path, std::cerr);
+    recording = nullptr;
+    return status;
+}
 
 void ErrorBox(const QString& text)
 {
@@ -39,6 +71,13 @@ int main(int argc, char** argv)
             return 2;
         }
         return DumpFile(argv[2], std::cout, std::cerr);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--record") == 0) {
+        if (argc != 3) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        return Record(argv[2]);
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << kUsage;
