@@ -25,3 +25,7 @@ build-fuzz/tests/fuzz/fuzz_terminal -max_total_time=60 -rss_limit_mb=2048 -artif
 # The options-file loader: files of any size and content.
 rm -rf build-fuzz/corpus-options && mkdir -p build-fuzz/corpus-options && cp tests/fuzz/corpus/options/* build-fuzz/corpus-options/
 build-fuzz/tests/fuzz/fuzz_options_file -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-options
+# The GIF viewer's decoder, fed files and recorded tap event streams.
+cmake --build build-fuzz -j"$jobs" --target fuzz_gif
+rm -rf build-fuzz/corpus-gif && mkdir -p build-fuzz/corpus-gif && cp tests/fuzz/corpus/gif/* build-fuzz/corpus-gif/
+build-fuzz/tests/fuzz/fuzz_gif -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-gif
