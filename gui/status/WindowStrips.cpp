@@ -7,6 +7,7 @@
 #include "gui/status/StatusLine.h"
 #include "gui/status/Toolbar.h"
 #include "options/Options.h"
+#include "phone/timer/TimerText.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -84,6 +85,8 @@ void StatusUpdate(bool full)
 {
     if (installed && installed->Status()->Shown())
         installed->Status()->Update(full);
+    else
+        StatusTimerText();  // the timer texts and the unit warning go on while it is hidden
 }
 
 void LedsUpdate(bool full)

@@ -166,16 +166,21 @@ TEST_F(CaptureTest, ShrinkingOnTheSettingsPageKeepsTheNewest3K)
     EXPECT_EQ(Captured(), text.substr(text.size() - 3 * 1024));
 }
 
-TEST(CaptureMemory, AllocationFailureEndsTheProgramWith99)
+TEST(CaptureMemory, ASizeThatCannotBeHadFallsBackToTheDefault)
 {
-    // 2 TB cannot be had on any test machine.
+    // 2 TB cannot be had on any test machine: without a buffer yet, the default size is
+    // taken with the "not enough memory" box, and the program goes on.
     EXPECT_EXIT(
         {
             test::ScriptedDesktop desktop;
+            CaptureFree();
             Opt.CaptureSizeK = INT32_MAX;
             CaptureResize();
+            std::_Exit(Opt.CaptureSizeK == 128 && CaptureCapacity() == 128u * 1024 && desktop.Logged("box:Error:")
+                           ? 0
+                           : 1);
         },
-        ::testing::ExitedWithCode(99), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CaptureTest, ClearCommands)

@@ -9,6 +9,7 @@
 #include "gui/status/Toolbar.h"
 #include "gui/status/ToolbarButton.h"
 #include "options/Options.h"
+#include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
 #include "transfer/paced/SendPaced.h"
 
@@ -45,6 +46,22 @@ void StripsTest::cleanup()
     m_window.reset();   // owns the strips' widgets
     m_strips.reset();
     m_desktop.reset();
+}
+
+void StripsTest::timerGoesOnWhileTheStatusLineIsHidden()
+{
+    // The unit warning is armed at the start of a unit by the status update; with the
+    // status line hidden the update must still reach the timer.
+    Opt.StatusLine = 0;
+    gui::ApplyStripOptions();
+    QVERIFY(!m_strips->Status()->Shown());
+    Opt.WarnPercent = 50;
+    GetTimeStamp(ConnectionTimer.Start);
+    ConnectionTimer.Running = true;
+    ConnectionTimer.WarnArmed = false;
+    gui::StatusUpdate(false);
+    QVERIFY(ConnectionTimer.WarnArmed);
+    ConnectionTimer.Running = false;
 }
 
 void StripsTest::applyingOptionsResizesTheFrameOnce()

@@ -24,6 +24,7 @@ private slots:
     void chatCommandShowsHidesAndFocuses();
     void scrollLockFollowsTheChatFieldInModeOne();
     void operationsReachTheInstalledStrips();
+    void timerGoesOnWhileTheStatusLineIsHidden();
     void uploadWindowShowsTheUploadAndCancels();
     void screenshotOfTheStrips();
 
