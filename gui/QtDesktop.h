@@ -78,6 +78,7 @@ public:
     void Refresh() override;
     void RedrawLamps() override;
     void ApplyStripOptions() override;
+    void FocusChatField() override;
 
 private:
     bool RunGuiCommand(int cmd, int arg);

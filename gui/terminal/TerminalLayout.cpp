@@ -69,4 +69,17 @@ int ScrollTarget(int current, ScrollCommand cmd, int pos, int visible, int total
     return std::clamp(target, 0, std::max(0, total - visible));
 }
 
+int FollowCursor(int origin, int visible, int total, int cursor)
+{
+    if (visible <= 0)
+        return origin;
+    if (cursor < origin)
+        origin = cursor;
+    else if (cursor >= origin + visible)
+        origin = cursor - visible + 1;
+    return std::clamp(origin, 0, std::max(0, total - visible));
+}
+
+int CentredOffset(int room, int used) { return std::max(0, (room - used) / 2); }
+
 } // namespace yax

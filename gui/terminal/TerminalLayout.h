@@ -49,4 +49,11 @@ enum class ScrollCommand { LineBack, LineForward, PageBack, PageForward, Track, 
 // within 0 .. total - visible.
 int ScrollTarget(int current, ScrollCommand cmd, int pos, int visible, int total);
 
+// The view origin on one axis that shows the cursor: unchanged while the cursor is in
+// view, else moved just far enough to bring it in.
+int FollowCursor(int origin, int visible, int total, int cursor);
+
+// Where the cells start in a window larger than they need: centred, never before 0.
+int CentredOffset(int room, int used);
+
 } // namespace yax
