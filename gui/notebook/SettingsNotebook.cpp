@@ -4,6 +4,7 @@
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
 #include "gui/notebook/PageBuilders.h"
+#include "gui/notebook/PortChoice.h"
 #include "gui/notebook/SideTabBar.h"
 #include "options/Options.h"
 #include "options/binding/Bindings.h"
@@ -38,6 +39,7 @@ NotebookDialog::NotebookDialog(QWidget* parent, int startPage)
     setObjectName(QString::number(kNotebookDialog));
     setWindowTitle("Options Setting");
     BindNotebook(Opt, m_temps);
+    ForgetPortChoice();
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QString::number(kDidOk));
@@ -161,6 +163,7 @@ int NotebookDialog::Finish()
     m_result = Confirmed ? result() : 0;
     if (m_result) {
         ConvertNotebook(Opt, m_temps);
+        ApplyPortChoice();
         if (HighSpeedWarningDue(Opt))
             MsgWarn(kHighSpeedWarning);
     }

@@ -127,12 +127,17 @@ void NotebookPagesTest::pageDetails()
     auto* password = qobject_cast<QLineEdit*>(gui::FindControl(notebook.Page(20007), 20913));
     QCOMPARE(password->echoMode(), QLineEdit::Password);
 
-    // The bit-rate buttons in their order, and the emulation buttons VT102, ANSI, TTY.
+    // The bit rates offered, today's fast ones among them, and the emulation buttons
+    // VT102, ANSI, TTY.
     notebook.TurnTo(20001);
-    const char* rates[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"};
-    for (int j = 0; j < 10; ++j)
-        QCOMPARE(qobject_cast<QRadioButton*>(gui::FindControl(notebook.Page(20001), 20210 + j))->text(),
-                 QString(rates[j]));
+    auto* rates = notebook.Page(20001)->findChild<QComboBox*>("rateList");
+    QVERIFY(rates && rates->isEditable());
+    QStringList offered;
+    for (int j = 0; j < rates->count(); ++j)
+        offered << rates->itemText(j);
+    QCOMPARE(offered.join(' '), QString("300 1200 2400 4800 9600 19200 38400 57600 115200 230400 460800 921600 "
+                                        "1000000 2000000 3000000"));
+    QCOMPARE(rates->lineEdit(), gui::FindControl(notebook.Page(20001), 20988));
     notebook.TurnTo(20005);
     QApplication::processEvents();
     QWidget* emulation = notebook.Page(20005);

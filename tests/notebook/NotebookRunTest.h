@@ -17,7 +17,7 @@ private slots:
     void cleanup();
     void okWithoutChangesKeepsEveryByte_data();
     void okWithoutChangesKeepsEveryByte();
-    void bitRateWithoutAButtonSurvivesTheSerialPage();
+    void anyBitRateIsTypedOnTheSerialPage();
     void cancelDiscardsEveryPage_data();
     void cancelDiscardsEveryPage();
     void pagesAreBuiltWhenFirstShown();
