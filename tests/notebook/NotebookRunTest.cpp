@@ -2,13 +2,17 @@
 // the warning, help, and the modal entry points.
 #include "tests/notebook/NotebookRunTest.h"
 
+#include "app/Startup.h"
 #include "gui/notebook/BoundDialogWindow.h"
 #include "gui/notebook/QtBoundDialogHost.h"
 #include "options/binding/Bindings.h"
 #include "options/binding/NotebookBinding.h"
 #include "options/binding/NotebookPages.h"
+#include "serial/Port.h"
 #include "tests/notebook/ControlTable.h"
 #include "tests/notebook/NotebookFixture.h"
+#include "tests/serial/PtyPeer.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,6 +141,31 @@ void NotebookRunTest::anyBitRateIsTypedOnTheSerialPage()
         QCOMPARE(End(notebook, 1), 1);
         QCOMPARE(Opt.Baud, c.After);
     }
+}
+
+void NotebookRunTest::portChosenSwitchesTheLineAtOk()
+{
+    TempDir locks;
+    setenv("YAX_LOCKDIR", locks.Path().c_str(), 1);
+    PtyPeer first, second;
+    Startup.DeviceName = first.SlavePath();
+    QCOMPARE(PortOpen(), 0);
+    for (bool ok : {false, true}) {
+        gui::NotebookDialog notebook(nullptr, 20001);
+        auto* ports = notebook.Page(20001)->findChild<QComboBox*>("portList");
+        QVERIFY(ports && ports->isEditable());
+        QCOMPARE(ports->currentText().toStdString(), first.SlavePath());
+        ports->setEditText(QString::fromStdString(second.SlavePath()));
+        End(notebook, ok ? 1 : 2);
+        // Cancel leaves the line alone; OK moves it.
+        QCOMPARE(Startup.DeviceName, ok ? second.SlavePath() : first.SlavePath());
+    }
+    QVERIFY(PortIsOpen());
+    PortWrite("moved", 5);
+    QCOMPARE(second.Receive(5), std::string("moved"));
+    PortClose();
+    Startup.DeviceName.clear();
+    unsetenv("YAX_LOCKDIR");
 }
 
 void NotebookRunTest::cancelDiscardsEveryPage_data()

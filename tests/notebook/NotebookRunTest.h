@@ -18,6 +18,7 @@ private slots:
     void okWithoutChangesKeepsEveryByte_data();
     void okWithoutChangesKeepsEveryByte();
     void anyBitRateIsTypedOnTheSerialPage();
+    void portChosenSwitchesTheLineAtOk();
     void cancelDiscardsEveryPage_data();
     void cancelDiscardsEveryPage();
     void pagesAreBuiltWhenFirstShown();
