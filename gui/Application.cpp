@@ -6,6 +6,7 @@
 #include "app/Platform.h"
 #include "app/Session.h"
 #include "app/Startup.h"
+#include "gui/DialogDecorations.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
@@ -66,6 +67,8 @@ int RunApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("yax"));
+    DialogDecorations decorations;
+    app.installEventFilter(&decorations);
     QtDesktop desktop;
     InstallDesktop(&desktop);
     TerminationSignals termination([&desktop] { desktop.Quit(); });

@@ -50,6 +50,7 @@ QComboBox* MakeRateList()
     // The field the options are bound to is the list's own entry.
     rates->lineEdit()->setObjectName(QString::number(EntryControl(kBitRateEntry)));
     rates->setValidator(new QIntValidator(1, 99999999, rates));
+    rates->setMinimumContentsLength(8);
     rates->setToolTip(QStringLiteral("Bits per second; any rate the device can set may be typed"));
     return rates;
 }
