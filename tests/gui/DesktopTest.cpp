@@ -187,6 +187,9 @@ private slots:
         f.Window->Action(8124)->trigger();
         QCOMPARE(id, QString("20038"));
         QVERIFY(version.contains(QString("YAX ") + kProgramVersion));
+        // It speaks of what the program does, not of what is still to come.
+        QVERIFY(version.contains("VT102") && version.contains("capture buffer"));
+        QVERIFY(!version.contains("script") && !version.contains("file transfer"));
         QVERIFY(hasIcon);
         QCOMPARE(f.Desktop.Help()->Browser()->source().toLocalFile(), m_help.filePath("10700.html"));
     }
