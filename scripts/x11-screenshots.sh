@@ -48,6 +48,8 @@ geometry() {
 
 # A fresh home: no saved window position, default options; no help at start.
 export YAXHOME="$work/home" XDG_CONFIG_HOME="$work/config"
+# Compose sequences are looked up for the locale; a UTF-8 one has them all.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 YAX_PROGRAM="$program" "$demo" >"$work/yax.log" 2>&1 &
 pids+=($!)
 main=$(xdotool search --sync --onlyvisible --name '^YAX ' | head -1) || fail "the main window did not appear"
@@ -59,6 +61,16 @@ read -r x y w h < <(geometry "$main")
 cx=$((x + w / 2)); cy=$((y + h / 2))
 [ $((cx > 640 ? cx - 640 : 640 - cx)) -le 20 ] || fail "window not centred across: $x $y $w $h"
 [ $((cy > 400 ? cy - 400 : 400 - cy)) -le 40 ] || fail "window not centred down: $x $y $w $h"
+# Dead keys through the desktop's compose handling: ´ e, ^ a and ¨ u reach the demo
+# host, which echoes them ("You typed: éâü" in the screenshot).
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --delay 80 dead_acute e dead_circumflex a dead_diaeresis u Return
+sleep 1
+shot 01b-dead-keys
+# The echo, as the logfile has it, in code page 437: 82 83 81 hex.
+if compgen -G "$YAXHOME/LOG/*" >/dev/null; then
+    grep -aq $'You typed: \x82\x83\x81' "$YAXHOME"/LOG/* || fail "the dead keys did not type é â ü"
+fi
 title=$(xdotool getwindowname "$main")
 case "$title" in *"(/dev/"*) ;; *) fail "the title names no device: $title" ;; esac
 
