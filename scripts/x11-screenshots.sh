@@ -70,6 +70,7 @@ shot 01b-dead-keys
 # The echo, as the logfile has it, in code page 437: 82 83 81 hex.
 if compgen -G "$YAXHOME/LOG/*" >/dev/null; then
     grep -aq $'You typed: \x82\x83\x81' "$YAXHOME"/LOG/* || fail "the dead keys did not type é â ü"
+    echo "ok: dead keys typed é â ü"
 fi
 title=$(xdotool getwindowname "$main")
 case "$title" in *"(/dev/"*) ;; *) fail "the title names no device: $title" ;; esac
