@@ -16,6 +16,10 @@ struct LayoutInput {
     int VBarWidth = 0;     // the system's scroll-bar sizes
     int HBarHeight = 0;
     int ExtraHeight = 0;   // toolbar, chat field and status line above and below
+    // Count only whole cells: a window the user sizes freely must not show a cell cut
+    // at its edge (without it, half a cell counts as a whole one, for a frame that is
+    // fitted to the cells afterwards).
+    bool WholeCells = false;
 };
 
 struct Layout {

@@ -140,6 +140,7 @@ LayoutInput TerminalView::MakeLayoutInput(int width, int height) const
     in.Rows = Rows();
     in.VBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_vbar);
     in.HBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hbar);
+    in.WholeCells = true;
     return in;
 }
 

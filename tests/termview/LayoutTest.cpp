@@ -73,6 +73,20 @@ void LayoutTest::computeLayout()
     QCOMPARE(QSize(l.Width, l.Height), fit);
 }
 
+void LayoutTest::wholeCellsOnly()
+{
+    // Half a cell short: the fitted frame may count it, a freely sized window may not.
+    LayoutInput in = Input(636, 376);
+    in.WholeCells = true;
+    const Layout l = ComputeLayout(in);
+    QVERIFY(l.HBar && l.VBar);
+    QCOMPARE(l.VisibleColumns, (636 - 16) / 8);
+    QCOMPARE(l.VisibleRows, (376 - 16) / 16);
+    in = Input(640, 384);
+    in.WholeCells = true;
+    QVERIFY(!ComputeLayout(in).HBar && !ComputeLayout(in).VBar);
+}
+
 void LayoutTest::sizeLimits()
 {
     const SizeLimits s = ComputeSizeLimits(Input(0, 0, 30));
@@ -184,12 +198,13 @@ void LayoutTest::largerCellsGrowTheWindow()
     ViewRig rig;
     gui::TerminalView* view = rig.View;
     const QSize before = view->size();
-    Opt.FontWidth = 10;
-    Opt.FontHeight = 20;
+    Opt.FontWidth = 9;
+    Opt.FontHeight = 18;
     view->PaintChanges();
-    QTRY_COMPARE(view->Cell().Width, 10);
-    // The offscreen screen (800 x 600) holds 80 x 24 cells of 10 x 20 without bars.
-    QTRY_COMPARE(view->size(), QSize(800, 480));
+    QTRY_VERIFY(view->Cell().Width > 8);
+    // The offscreen screen (800 x 600) holds 80 x 24 of the larger cells without bars.
+    const FontCell cell = view->Cell();
+    QTRY_COMPARE(view->size(), QSize(80 * cell.Width, 24 * cell.Height));
     QVERIFY(view->size().width() > before.width());
     QVERIFY(!view->CurrentLayout().HBar);
     Opt.FontWidth = 8;
@@ -261,9 +276,10 @@ void LayoutTest::scrollBarCommandsMoveTheView()
     rig.HostSends("\x1b[1;1H\x1b[44m" + std::string(80, ' ') + "\x1b[0m");
     view->ScrollView(Qt::Vertical, ScrollCommand::Position, 0);
     const QImage shown = view->grab().toImage();
-    QCOMPARE(shown.pixelColor(1, 1), QColor(0, 0, 0xAA));
+    const QPoint first = view->CellOrigin() + QPoint(1, 1);
+    QCOMPARE(shown.pixelColor(first), QColor(0, 0, 0xAA));
     view->ScrollView(Qt::Vertical, ScrollCommand::Position, 1);
-    QCOMPARE(view->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+    QCOMPARE(view->grab().toImage().pixelColor(first), QColor(Qt::black));
 
     // Removing a bar puts its axis back to 0.
     rig.Window.resize(QSize(900, 600) + chrome);

@@ -14,6 +14,7 @@ class LayoutTest : public QObject {
 private slots:
     void computeLayout_data();
     void computeLayout();
+    void wholeCellsOnly();
     void sizeLimits();
     void scrollTarget_data();
     void scrollTarget();
