@@ -82,7 +82,7 @@ sleep 1
 read -r x y w h < <(geometry "$main")
 [ "$w" -ge 1200 ] || fail "the window did not grow: $w x $h"
 shot 02-large
-xdotool windowsize --sync "$main" 700 500 || true
+xdotool windowsize --sync "$main" 520 330 || true
 sleep 1
 shot 03-small
 
