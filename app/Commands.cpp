@@ -19,6 +19,7 @@
 #include "terminal/ProgramTerminal.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/paced/AsciiUpload.h"
+#include "transfer/paced/SendPaced.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -41,12 +42,26 @@ const std::set<int> kAvailable = {
     CmdClipMark, CmdClipSend, CmdClipSendNoCr, CmdClipSendQuoted, CmdClipEdit, CmdClipPrint,
     CmdClearScreen, CmdExit,
     CmdTimerReset, CmdTimerStop, CmdTimerGo, CmdTimerSet, CmdAsciiSend,
-    CmdChatField, // performed by the desktop, which owns the chat field
+    CmdChatField,
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
 };
 
 int receivePasses = 0;
+
+// Command 8150: the chat field on (1) or off (0); asked for while it is on already, the
+// keyboard moves into it.
+void ChatFieldCommand(int on)
+{
+    on = on ? 1 : 0;
+    if (on != (Opt.ChatField ? 1 : 0)) {
+        Opt.ChatField = on;
+        ApplyWindowOptions();
+        OptionsModified = true;
+    } else if (on) {
+        TheDesktop().FocusChatField();
+    }
+}
 
 void Fifth()
 {
@@ -157,6 +172,9 @@ int Exit()
         if (!AskYesNo(title, "Are you sure?"))
             return 0;
     }
+    // A clipboard text or file still going out stops at its next character.
+    if (PacedSending())
+        SetAsciiAbort(true);
     ThreadCtl(kThreadStop, 0, 0);
     ThreadCtl(kThreadStop, 0, 3);
     return SaveOptionsAtExit(true) ? 1 : 0;
@@ -382,6 +400,7 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdDownload: if (CommandAvailable(cmd)) CommandDownload(); break;
     case CmdAutoUpload: if (CommandAvailable(cmd)) CommandAutoUpload(); break;
     case CmdAutoDownload: if (CommandAvailable(cmd)) CommandAutoDownload(); break;
+    case CmdChatField: ChatFieldCommand(arg); break;
     case CmdExit: return Exit();
     default: break;
     }

@@ -100,6 +100,8 @@ public:
     // The toolbar, status line and chat field follow their window options (each only
     // when its option changed), the frame growing or shrinking once by the change.
     virtual void ApplyStripOptions() = 0;
+    // Moves the keyboard focus into the open chat field when the terminal window has it.
+    virtual void FocusChatField() {}
 };
 
 // The installed desktop. Never null once the program or a test has installed one.

@@ -171,9 +171,11 @@ std::string PrepareProgramHome(const std::string& home)
 std::string TitleText()
 {
     std::string title = std::string("YAX ") + kProgramVersion + " ";
-    if (Startup.DeviceSearched || Startup.Unattended) {
+    // The device shows whether it was searched for or named: with several adapters
+    // plugged in, the title tells which window talks to which line.
+    if (!Startup.DeviceName.empty() || Startup.Unattended) {
         std::string suffix = "   (";
-        if (Startup.DeviceSearched)
+        if (!Startup.DeviceName.empty())
             suffix += Startup.DeviceName + "/";
         if (Startup.Unattended)
             suffix += "unattended/";

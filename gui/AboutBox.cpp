@@ -26,9 +26,16 @@ AboutBox::AboutBox(QWidget* parent)
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* text = new QLabel(this);
     text->setObjectName(QStringLiteral("version"));
-    text->setText(QStringLiteral("<b>YAX %1</b><br>A serial-line communications program<br>"
-                                 "for terminal sessions, scripts and file transfers.")
-                      .arg(QString::fromLatin1(kProgramVersion)));
+    // What the program does today; the rest stays in disabled menu items until it is built.
+    QString line = Startup.DeviceName.empty()
+                       ? QString()
+                       : QStringLiteral("<br><br>Line: %1").arg(QString::fromStdString(Startup.DeviceName).toHtmlEscaped());
+    text->setText(QStringLiteral("<b>YAX %1</b><br>A terminal for serial lines: modems, adapters and<br>"
+                                 "boards on USB, ACM and on-board ports.<br><br>"
+                                 "VT102, ANSI and TTY emulation with code-page art,<br>"
+                                 "a capture buffer and logfile, clipboard marking and<br>"
+                                 "sending, ASCII upload and a chat field.%2")
+                      .arg(QString::fromLatin1(kProgramVersion), line));
     top->addWidget(text, 1);
     layout->addLayout(top);
 

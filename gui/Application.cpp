@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/Termination.h"
 #include "capture/clipboard/CodePageMap.h"
+#include "gui/DialogDecorations.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
@@ -77,6 +78,8 @@ int RunApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("yax"));
+    DialogDecorations decorations;
+    app.installEventFilter(&decorations);
     QtDesktop desktop;
     InstallDesktop(&desktop);
     // A termination signal (a desktop logout) ends the program as Exit does, without its

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QWindow>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -105,6 +107,21 @@ void HelpWindow::ShowUsingHelp()
 
 void HelpWindow::Present()
 {
+    // Asked for from a modal dialog (its Help button, F1 in the notebook), the help
+    // window belongs to that dialog while it is open: a window of the dialog's own is
+    // not blocked by it, and the window manager keeps it above the dialog.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->windowHandle()) {
+        winId();
+        QWindow* own = windowHandle();
+        if (own && own->transientParent() != modal->windowHandle()) {
+            own->setTransientParent(modal->windowHandle());
+            // A window already open was blocked when the dialog opened; showing it
+            // again has its state looked at anew.
+            if (isVisible())
+                hide();
+        }
+    }
     if (isMinimized())
         showNormal();
     show();

@@ -2,11 +2,13 @@
 #include "gui/QtDesktop.h"
 
 #include "app/Commands.h"
+#include "app/Dialogs.h"
 #include "gui/AboutBox.h"
 #include "gui/ChoiceDialog.h"
 #include "gui/FileDialogs.h"
 #include "gui/HelpWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/ProfileStore.h"
 #include "gui/PromptDialog.h"
 #include "gui/StatusPopup.h"
 #include "gui/TonePlayer.h"
@@ -74,7 +76,7 @@ void QtDesktop::RunCommand(int cmd, int arg, const std::optional<std::string>& p
         Quit();
 }
 
-bool QtDesktop::RunGuiCommand(int cmd, int arg)
+bool QtDesktop::RunGuiCommand(int cmd, int /*arg*/)
 {
     if (int panel = HelpPanelOfCommand(cmd)) {
         ShowHelpPanel(panel);
@@ -83,9 +85,6 @@ bool QtDesktop::RunGuiCommand(int cmd, int arg)
     switch (cmd) {
     case kCmdAbout:
         ShowAbout();
-        return true;
-    case CmdChatField:
-        CommandChatField(arg);
         return true;
     case kCmdHelpContents:
         if (HelpAvailable())
@@ -233,20 +232,13 @@ bool QtDesktop::RunProgram(const ProgramRun& run, bool wait) { return m_runner.R
 
 std::optional<std::vector<uint8_t>> QtDesktop::ProfileRead(const std::string& app, const std::string& key)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("yax"), Q(app));
-    QVariant value = settings.value(Q(key));
-    if (!value.isValid())
-        return std::nullopt;
-    QByteArray bytes = value.toByteArray();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return ReadProfile(app, key);
 }
 
 void QtDesktop::ProfileWrite(const std::string& app, const std::string& key, const std::vector<uint8_t>& value)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("yax"), Q(app));
-    settings.setValue(Q(key), QByteArray(reinterpret_cast<const char*>(value.data()),
-                                         static_cast<qsizetype>(value.size())));
-    settings.sync();
+    if (!WriteProfile(app, key, value))
+        yax::StatusPopup("Can't save the settings file " + ProfileFileName(app).toStdString() + ".ini", 0);
 }
 
 bool QtDesktop::HelpAvailable() { return !m_helpDir.isEmpty(); }
@@ -300,5 +292,8 @@ void QtDesktop::Refresh()
 void QtDesktop::RedrawLamps() { LedsUpdate(false); }
 
 void QtDesktop::ApplyStripOptions() { gui::ApplyStripOptions(); }
+
+// The chat field is on already (the dispatcher asks only then): 8150 with 1 moves the focus.
+void QtDesktop::FocusChatField() { CommandChatField(1); }
 
 } // namespace yax::gui

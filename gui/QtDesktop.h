@@ -79,6 +79,7 @@ public:
     void Refresh() override;
     void RedrawLamps() override;
     void ApplyStripOptions() override;
+    void FocusChatField() override;
 
 private:
     bool RunGuiCommand(int cmd, int arg);

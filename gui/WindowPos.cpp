@@ -62,7 +62,8 @@ void CenterOnScreen(QWidget* frame)
     if (!screen)
         return;
     QRect area = screen->availableGeometry();
-    QSize size = frame->sizeHint().expandedTo(QSize(760, 520)).boundedTo(area.size());
+    // The size the terminal's whole screen and the strips ask for, within the work area.
+    QSize size = frame->sizeHint().boundedTo(area.size());
     frame->resize(size);
     WindowRect over{area.x(), area.y(), area.width(), area.height()};
     WindowRect win{0, 0, size.width(), size.height()};

@@ -80,6 +80,8 @@ constexpr int kMsgBeep = 9487;
 constexpr int kMsgCantOpenClipboard = 9500;
 constexpr int kMsgClipboardNoText = 9505;
 constexpr int kMsgMarkHint = 9507;
+constexpr int kMsgClipboardSendName = 9508;
+constexpr int kMsgClipboardSendStopped = 9509;
 constexpr int kMsgConputsTooLong = 9520;
 
 // Connection timer: capture header lines.

@@ -99,6 +99,9 @@ constexpr std::array kEntries = std::to_array<StringEntry>({
     {9500, "Cannot open clipboard"},
     {9505, "Clipboard does not contain text"},
     {9507, "See Help, Overview, Screen Elements, Main Window for a description."},
+    // The name the upload window shows for clipboard text, and the popup of a stopped send.
+    {9508, "(clipboard text)"},
+    {9509, "Sending the clipboard text stopped"},
 
     // Terminal: raw screen output longer than one write may be.
     {9520, "Internal error: conputs too long"},

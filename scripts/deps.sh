@@ -9,7 +9,7 @@ packages=(
     libasound2-dev
     libgtest-dev googletest libbenchmark-dev
     lrzsz ckermit
-    xvfb xdotool xterm x11-apps imagemagick
+    xvfb xdotool xterm x11-apps x11-utils imagemagick openbox
     ccache
 )
 missing=()

@@ -83,6 +83,26 @@ bool ApplyLine(int fd, const LineRequest& request)
     return ioctl(fd, TCSETS2, &t) == 0;
 }
 
+long GrantedRate(int fd)
+{
+    termios2 t {};
+    if (ioctl(fd, TCGETS2, &t) != 0)
+        return 0;
+    return static_cast<long>(t.c_ospeed);
+}
+
+std::string RateRefusalText(const std::string& device, long asked, long granted)
+{
+    if (asked <= 0)
+        return {};
+    if (granted <= 0)
+        return device + " refused the bit rate " + std::to_string(asked);
+    const long diff = granted > asked ? granted - asked : asked - granted;
+    if (diff * 100 <= asked * 3)
+        return {};
+    return device + " cannot run at " + std::to_string(asked) + " bit/s; it runs at " + std::to_string(granted);
+}
+
 bool LineHasRtsCts(int fd)
 {
     termios2 t {};

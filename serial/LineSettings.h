@@ -2,6 +2,8 @@
 // saved at open, written back at close, and built from the options in between.
 #pragma once
 
+#include <string>
+
 namespace yax {
 
 struct LineRequest {
@@ -20,6 +22,13 @@ void RestoreLine(int fd);
 // Raw 8-bit line with reads that return at once, and the requested framing and flow
 // control. Returns false when the device refused the settings.
 bool ApplyLine(int fd, const LineRequest& request);
+
+// The bit rate the driver really runs at (0 when it cannot be read).
+long GrantedRate(int fd);
+// The message for a rate asked of a device that runs at another (a difference above 3 %,
+// which a UART's clock divider never needs) or refused the settings (granted 0); empty
+// when the rate is fine.
+std::string RateRefusalText(const std::string& device, long asked, long granted);
 // Whether the line runs RTS/CTS flow control now.
 bool LineHasRtsCts(int fd);
 

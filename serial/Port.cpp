@@ -1,6 +1,7 @@
 // Opening and closing the one serial device, and handing the line to a transfer.
 #include "serial/Port.h"
 
+#include "app/Desktop.h"
 #include "app/Dialogs.h"
 #include "app/Platform.h"
 #include "app/Startup.h"
@@ -9,6 +10,7 @@
 #include "serial/DeviceProbe.h"
 #include "serial/LineSettings.h"
 #include "serial/OpenFailure.h"
+#include "serial/PortList.h"
 #include "serial/PortState.h"
 
 #include <algorithm>
@@ -103,15 +105,58 @@ int PortOpen()
     // A termination signal during the probe ends the program without a message.
     if (TerminationRequested)
         return EINTR;
-    std::string text = name.empty() ? "YAX needs a parameter (call 'YAX <DEVICE>'or set YAXDEVICE=COMX)" + reasons
-                                    : "can't open " + name + reasons;
-    if (!name.empty())
+    std::string text;
+    if (!name.empty()) {
         TwoLowBeeps();
+        // A name that is no device at all is most often a typing slip or an adapter
+        // that enumerated under another number: the devices that do exist help.
+        if (error == ENOENT)
+            reasons += PortListText(ListSerialPorts());
+        text = "can't open " + name + reasons;
+    } else {
+        if (reasons.empty())
+            reasons = PortListText({});
+        text = std::string(kNoDeviceText) + reasons;
+    }
     MsgError(text);
     // Unattended, no box is shown: the reason goes where a supervising script sees it.
     if (Startup.Unattended)
         std::fprintf(stderr, "yax: %s\n", text.c_str());
     return error;
+}
+
+int PortSwitch(const std::string& name)
+{
+    const std::string path = DevicePath(name);
+    if (path.empty())
+        return ENOENT;
+    // The line in use is no longer "in use by another program" to its own process.
+    if (PortIsOpen() && path == DevicePath(Startup.DeviceName))
+        return 0;
+    ProbeResult result = OpenDevice(path, Startup.SharedPort, false);
+    if (result.Fd >= 0 && !SaveLine(result.Fd)) {
+        close(result.Fd);
+        result.Fd = -1;
+        result.Error = ENOTTY;
+        result.Lock.Release();
+    }
+    if (result.Fd < 0) {
+        std::string reasons = "\n" + OpenFailureText(path, result);
+        if (result.Error == ENOENT)
+            reasons += PortListText(ListSerialPorts());
+        MsgError("can't open " + name + reasons);
+        return result.Error;
+    }
+    PortClose();
+    Adopt(result);
+    ThePort.OpenedPath = path;
+    ThePort.ReopenPath = ReopenPathFor(path);
+    ThePort.Shared = Startup.SharedPort;
+    Startup.DeviceName = name;
+    Startup.DeviceSearched = false;
+    PortApplySettings();
+    TheDesktop().SetTitle(TitleText());
+    return 0;
 }
 
 void PortClose()

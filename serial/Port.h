@@ -33,6 +33,15 @@ extern uint32_t PortStatus;
 // Opens Startup.DeviceName ("COMn", a /dev path or a name below /dev), or searches the
 // serial devices when none is named. Shows the failure box itself; returns 0 or errno.
 int PortOpen();
+
+// The first line of the failure box when no device was named and none was found.
+constexpr const char* kNoDeviceText = "YAX needs a serial device: `yax /dev/ttyUSB0`, or set YAXDEVICE";
+
+// Switches the line to another device (a path, a name below /dev or "COMn"): the new one
+// is opened first, and only when that works the current one is closed and the new one
+// takes the line settings of the options and the title. A device that cannot be opened
+// is reported and the current line stays. Returns 0 or errno.
+int PortSwitch(const std::string& name);
 // Writes back the line settings found at open, releases the lock and closes.
 void PortClose();
 bool PortIsOpen();

@@ -69,7 +69,14 @@ void PortApplySettings()
     if (!PortIsOpen())
         return;
     LineRequest request = RequestFromOptions();
-    ApplyLine(ThePort.Fd, request);
+    // A rate the driver refuses or cannot come near is said once per rate asked.
+    static long lastRefused = 0;
+    const bool applied = ApplyLine(ThePort.Fd, request);
+    const std::string refusal =
+        RateRefusalText(Startup.DeviceName, request.Baud, applied ? GrantedRate(ThePort.Fd) : 0);
+    if (!refusal.empty() && lastRefused != request.Baud)
+        MsgWarn(refusal);
+    lastRefused = refusal.empty() ? 0 : request.Baud;
     TheModemLines().SetSignals(ThePort.Fd, TIOCM_DTR | TIOCM_RTS, true);
     ThePort.Dtr = true;
 

@@ -13,9 +13,11 @@
 #include "terminal/ProgramTerminal.h"
 #include "terminal/Terminal.h"
 #include "capture/clipboard/CodePageMap.h"
+#include "transfer/paced/AsciiUpload.h"
 #include "transfer/paced/SendPaced.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -29,6 +31,10 @@ constexpr int kCmdSend = 8131;
 constexpr int kCmdSendNoCr = 8132;
 constexpr int kCmdSendQuoted = 8133;
 constexpr char kClipboardLineEnd[] = "\n";
+// A text up to this long goes out without a window: a word, a line or two.
+constexpr std::size_t kQuietSendBytes = 256;
+// Bytes handed to the paced sender between two looks at the abort flag and the window.
+constexpr std::size_t kSendChunk = 64;
 
 HeldKeys (*heldKeysQuery)() = nullptr;
 
@@ -65,12 +71,17 @@ void SetHeldKeysQuery(HeldKeys (*query)()) { heldKeysQuery = query; }
 
 HeldKeys CurrentHeldKeys() { return heldKeysQuery ? heldKeysQuery() : HeldKeys{}; }
 
-bool CopyScreenMark(MarkKind kind, CellPos anchor, CellPos end, HeldKeys keys)
+std::string ScreenMarkText(MarkKind kind, CellPos anchor, CellPos end)
 {
     Terminal* term = TheTerminal();
     if (!term || kind == MarkKind::None)
-        return false;
-    std::string text = MarkedText(term->Screen(), kind, anchor, end, ScreenCodePage(), kClipboardLineEnd);
+        return {};
+    return MarkedText(term->Screen(), kind, anchor, end, ScreenCodePage(), kClipboardLineEnd);
+}
+
+bool CopyScreenMark(MarkKind kind, CellPos anchor, CellPos end, HeldKeys keys)
+{
+    std::string text = ScreenMarkText(kind, anchor, end);
     if (text.empty())
         return false;
     Desktop& d = TheDesktop();
@@ -87,10 +98,26 @@ bool CopyScreenMark(MarkKind kind, CellPos anchor, CellPos end, HeldKeys keys)
 
 void ClipSend(int cmd)
 {
+    // Refused before the clipboard is even read: the running send owns the line.
+    if (PacedSending()) {
+        AlarmBeep(1);
+        return;
+    }
     std::optional<std::string> text = ClipboardTextOrSay();
     if (!text)
         return;
-    std::string bytes = WithCrLf(ScreenCodePage().FromUtf8(*text));
+    ClipSendText(cmd, *text);
+}
+
+void ClipSendText(int cmd, const std::string& text)
+{
+    if (PacedSending()) {
+        AlarmBeep(1);
+        return;
+    }
+    if (text.empty())
+        return;
+    std::string bytes = WithCrLf(ScreenCodePage().FromUtf8(text));
     std::string out;
     switch (cmd) {
     case kCmdSend: out = SendText(bytes); break;
@@ -100,7 +127,27 @@ void ClipSend(int cmd)
         break;
     default: return;
     }
-    SendPaced(out.data(), static_cast<int>(out.size()), false);
+    SetAsciiAbort(false);
+    AsciiUploadWindow* window = out.size() > kQuietSendBytes ? TheAsciiUploadWindow() : nullptr;
+    if (window) {
+        window->Open(LoadMsg(kMsgClipboardSendName), static_cast<long>(out.size()));
+        window->ShowSent(0);
+    }
+    std::size_t sent = 0;
+    while (sent < out.size() && !AsciiAbortSet()) {
+        const std::size_t n = std::min(kSendChunk, out.size() - sent);
+        if (SendPaced(out.data() + sent, static_cast<int>(n), true) < 0)
+            break;
+        sent += n;
+        if (window)
+            window->ShowSent(static_cast<long>(sent));
+    }
+    if (window)
+        window->Close();
+    if (AsciiAbortSet()) {
+        StatusPopup(LoadMsg(kMsgClipboardSendStopped), 0);
+        SetAsciiAbort(false);
+    }
 }
 
 void ClipEdit()

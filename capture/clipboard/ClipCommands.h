@@ -24,7 +24,16 @@ HeldKeys CurrentHeldKeys();
 bool CopyScreenMark(MarkKind kind, CellPos anchor, CellPos end, HeldKeys keys);
 
 // 8131 Send, 8132 Send without CRs, 8133 Send Quoted (smart with QuoteSmart or Shift).
+// A text longer than a few lines shows the upload window with its Cancel while it goes
+// out; Cancel, Esc in the terminal window and Exit stop it (SetAsciiAbort). A send asked
+// for while another one runs is refused with the alarm beep.
 void ClipSend(int cmd);
+// The same for a text given (the X selection of a middle click) instead of the
+// clipboard's.
+void ClipSendText(int cmd, const std::string& text);
+
+// The text of a mark on the program's terminal screen as the clipboard holds it.
+std::string ScreenMarkText(MarkKind kind, CellPos anchor, CellPos end);
 // 8134: the clipboard text in the editor; what the editor saved becomes the text.
 void ClipEdit();
 // 8135: the clipboard text to the printer of the Printer option.

@@ -4,12 +4,13 @@
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
 #include "gui/notebook/PageBuilders.h"
+#include "gui/notebook/PortChoice.h"
 #include "gui/notebook/SideTabBar.h"
 #include "options/Options.h"
 #include "options/binding/Bindings.h"
 #include "options/binding/BoundDialogProc.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +20,31 @@ namespace yax::gui {
 
 namespace {
 constexpr int kWindowPage = 20009;
+
+void FillLists(QWidget* page)
+{
+    const int colors[4] = {Opt.ColorBackground, Opt.ColorForeground, Opt.ColorItalic, Opt.ColorBlink};
+    FillWindowPageLists(page, Opt.FontWidth, Opt.FontHeight, colors);
+}
+
+// The room the largest page asks for: every page is built once, unbound, to be measured.
+QSize PageRoom()
+{
+    static QSize room;
+    if (room.isValid())
+        return room;
+    room = QSize(0, 0);
+    for (const NotebookPage& page : NotebookPageTable()) {
+        std::unique_ptr<QWidget> w(BuildNotebookPage(page.Dialog, nullptr));
+        if (!w)
+            continue;
+        if (page.Dialog == kWindowPage)
+            FillLists(w.get());
+        w->ensurePolished();
+        room = room.expandedTo(w->sizeHint()).expandedTo(w->minimumSizeHint());
+    }
+    return room;
+}
 
 // The tabs stand at the right edge, labels horizontal.
 class NotebookTabs : public QTabWidget {
@@ -38,20 +64,23 @@ NotebookDialog::NotebookDialog(QWidget* parent, int startPage)
     setObjectName(QString::number(kNotebookDialog));
     setWindowTitle("Options Setting");
     BindNotebook(Opt, m_temps);
+    ForgetPortChoice();
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QString::number(kDidOk));
     ok->setDefault(true);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QString::number(kDidCancel));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_help);
-    buttons->addStretch();
+    // The desktop's style puts the buttons in the order its users know.
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    buttons->addButton(m_help, QDialogButtonBox::HelpRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
+    // One size for every page, so the buttons stay put as the tabs are turned.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_frame = std::make_unique<QtDialogControls>(this, false, [this](int result) { QDialog::done(result); });
     connect(ok, &QPushButton::clicked, this, [this] { BoundDialogProc(*m_frame, DialogEvent::Command, kDidOk); });
@@ -62,6 +91,7 @@ NotebookDialog::NotebookDialog(QWidget* parent, int startPage)
         PageSlot slot;
         slot.Page = &page;
         slot.Holder = new QWidget;
+        slot.Holder->setMinimumSize(PageRoom());
         auto* holderLayout = new QVBoxLayout(slot.Holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
         int tab = m_tabs->addTab(slot.Holder, QString::fromStdString(NotebookTabText(page)));
@@ -120,16 +150,12 @@ void NotebookDialog::LoadPage(int index)
         return;
     }
     QWidget* page = BuildNotebookPage(slot.Page->Dialog, slot.Holder);
-    if (slot.Page->Dialog == kWindowPage) {
-        const int colors[4] = {Opt.ColorBackground, Opt.ColorForeground, Opt.ColorItalic, Opt.ColorBlink};
-        FillWindowPageLists(page, Opt.FontWidth, Opt.FontHeight, colors);
-    }
+    if (slot.Page->Dialog == kWindowPage)
+        FillLists(page);
     slot.Controls = std::make_unique<QtDialogControls>(page, true);
     BoundDialogProc(*slot.Controls, DialogEvent::Start);
     slot.Holder->layout()->addWidget(page);
     slot.Widget = page;
-    if (isVisible())
-        resize(size().expandedTo(sizeHint()));
 }
 
 void NotebookDialog::ShowHelp() { TheDesktop().ShowHelpPanel(CurrentPage()); }
@@ -161,6 +187,7 @@ int NotebookDialog::Finish()
     m_result = Confirmed ? result() : 0;
     if (m_result) {
         ConvertNotebook(Opt, m_temps);
+        ApplyPortChoice();
         if (HighSpeedWarningDue(Opt))
             MsgWarn(kHighSpeedWarning);
     }

@@ -25,12 +25,21 @@ constexpr int kColorLists[4] = {20702, 20703, 20704, 20705};
 constexpr const char* kColorLabels[4] = {"Background", "Foreground", "Italic", "Blink"};
 constexpr int kBackgroundColors = 8;
 constexpr int kColors = 16;
-constexpr const char* kCellFontName = "System VIO";
+
+// A cell size as the list shows it, "%2d X %2d": the list names sizes in pixels only,
+// as every size is drawn with the one terminal font.
+QString CellSizeText(FontCell cell)
+{
+    const std::string text = FontSizeText(cell.Width, cell.Height, "");
+    return QString::fromStdString(text.substr(0, text.find(" (")));
+}
 
 QComboBox* MakeList(int id)
 {
     auto* list = new QComboBox;
     list->setObjectName(QString::number(id));
+    // Wide enough for the longest name ("Light Magenta") once the list is filled.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
 }
 } // namespace
@@ -84,7 +93,7 @@ void FillWindowPageLists(QWidget* page, int fontWidth, int fontHeight, const int
         for (const FontCell& cell : CellSizes()) {
             if (cell.Width == fontWidth && cell.Height == fontHeight)
                 selected = list->count();
-            list->addItem(QString::fromStdString(FontSizeText(cell.Width, cell.Height, kCellFontName)));
+            list->addItem(CellSizeText(cell));
         }
         // A size the terminal does not offer selects nothing, so it is kept.
         list->setCurrentIndex(selected);

@@ -3,6 +3,7 @@
 
 #include "gui/status/StripWidget.h"
 #include "gui/status/ToolbarImages.h"
+#include "gui/status/ToolbarTable.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@ ToolbarButton::ToolbarButton(const ToolbarEntry& entry, QWidget* parent)
     setObjectName(QString::number(entry.Command));
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(ButtonSize(), ButtonSize());
+    setToolTip(QString::fromStdString(ToolbarToolTip(entry.Menu, entry.Command)));
 }
 
 void ToolbarButton::SetLarge(bool large)

@@ -4,6 +4,7 @@
 #include "resources/MenuTable.h"
 
 #include <array>
+#include <cstring>
 
 namespace yax::gui {
 
@@ -58,6 +59,26 @@ std::string ToolbarHintText(int menu, int command)
             continue;
         if (const MenuEntry* item = FindItem(pulldown.Items, command))
             return Plain(pulldown.Text, false) + ", " + Plain(item->Text, true);
+    }
+    return {};
+}
+
+std::string ToolbarToolTip(int menu, int command)
+{
+    if (menu == 0)
+        return command == 8198 ? "Exit (Alt+X)" : std::string();
+    for (const MenuPulldown& pulldown : MenuBarTable()) {
+        if (pulldown.Id != menu)
+            continue;
+        const MenuEntry* item = FindItem(pulldown.Items, command);
+        if (!item)
+            continue;
+        // The item's text and, where it has one, its key: "Phone Book (Alt+D)".
+        std::string tip = Plain(item->Text, true);
+        const char* tab = std::strchr(item->Text, '\t');
+        if (tab && tab[1])
+            tip += std::string(" (") + (tab + 1) + ")";
+        return tip;
     }
     return {};
 }

@@ -21,5 +21,7 @@ std::span<const ToolbarEntry> ToolbarButtons();
 // both without "~" and the item cut at a TAB or "."; "Close" for a command without a
 // menu. Empty when the menu does not hold the command.
 std::string ToolbarHintText(int menu, int command);
+// The tooltip of a button: its menu item's text with the item's key, if any.
+std::string ToolbarToolTip(int menu, int command);
 
 } // namespace yax::gui

@@ -7,8 +7,11 @@ namespace yax {
 
 namespace {
 
-// Whole cells in a length, a half cell counting as a whole one.
-int Cells(int pixels, int cell) { return std::max(0, (pixels + cell / 2) / cell); }
+// Whole cells in a length, a half cell counting as a whole one unless whole cells only.
+int CellCount(int pixels, int cell, bool whole)
+{
+    return std::max(0, (pixels + (whole ? 0 : cell / 2)) / cell);
+}
 
 } // namespace
 
@@ -17,6 +20,7 @@ Layout ComputeLayout(const LayoutInput& in)
     Layout l;
     const int cw = std::max(1, in.CellWidth), ch = std::max(1, in.CellHeight);
     const int height = in.Height - in.ExtraHeight;
+    auto Cells = [&in](int pixels, int cell) { return CellCount(pixels, cell, in.WholeCells); };
     l.HBar = Cells(in.Width, cw) < in.Columns;
     l.VBar = Cells(height, ch) < in.Rows;
     // A bar that appears takes room from the other axis, which may then need its bar too.
@@ -68,5 +72,18 @@ int ScrollTarget(int current, ScrollCommand cmd, int pos, int visible, int total
     }
     return std::clamp(target, 0, std::max(0, total - visible));
 }
+
+int FollowCursor(int origin, int visible, int total, int cursor)
+{
+    if (visible <= 0)
+        return origin;
+    if (cursor < origin)
+        origin = cursor;
+    else if (cursor >= origin + visible)
+        origin = cursor - visible + 1;
+    return std::clamp(origin, 0, std::max(0, total - visible));
+}
+
+int CentredOffset(int room, int used) { return std::max(0, (room - used) / 2); }
 
 } // namespace yax

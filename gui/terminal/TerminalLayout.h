@@ -16,6 +16,10 @@ struct LayoutInput {
     int VBarWidth = 0;     // the system's scroll-bar sizes
     int HBarHeight = 0;
     int ExtraHeight = 0;   // toolbar, chat field and status line above and below
+    // Count only whole cells: a window the user sizes freely must not show a cell cut
+    // at its edge (without it, half a cell counts as a whole one, for a frame that is
+    // fitted to the cells afterwards).
+    bool WholeCells = false;
 };
 
 struct Layout {
@@ -48,5 +52,12 @@ enum class ScrollCommand { LineBack, LineForward, PageBack, PageForward, Track, 
 // pages by the visible count less one, Track and Position go to pos; the result stays
 // within 0 .. total - visible.
 int ScrollTarget(int current, ScrollCommand cmd, int pos, int visible, int total);
+
+// The view origin on one axis that shows the cursor: unchanged while the cursor is in
+// view, else moved just far enough to bring it in.
+int FollowCursor(int origin, int visible, int total, int cursor);
+
+// Where the cells start in a window larger than they need: centred, never before 0.
+int CentredOffset(int room, int used);
 
 } // namespace yax

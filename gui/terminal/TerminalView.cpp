@@ -1,13 +1,17 @@
 // The terminal window.
 #include "gui/terminal/TerminalView.h"
 
+#include "app/Commands.h"
 #include "app/Platform.h"
 #include "app/Startup.h"
 #include "capture/clipboard/ClipCommands.h"
 #include "capture/clipboard/CodePageMap.h"
 #include "gui/notebook/CellSizes.h"
+#include "gui/terminal/InputMethodKeys.h"
 #include "gui/terminal/KeyTranslation.h"
+#include "gui/terminal/SelectionText.h"
 #include "options/Options.h"
+#include "serial/Port.h"
 #include "terminal/Colors.h"
 #include "terminal/ProgramTerminal.h"
 #include "terminal/Terminal.h"
@@ -15,8 +19,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -80,7 +86,9 @@ TerminalView::TerminalView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Dead keys, compose sequences and input methods hand over their characters as
+    // committed text (inputMethodEvent).
+    setAttribute(Qt::WA_InputMethodEnabled, true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
@@ -132,6 +140,7 @@ LayoutInput TerminalView::MakeLayoutInput(int width, int height) const
     in.Rows = Rows();
     in.VBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_vbar);
     in.HBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hbar);
+    in.WholeCells = true;
     return in;
 }
 
@@ -142,10 +151,20 @@ void TerminalView::ApplyFontSize()
     Opt.FontHeight = granted.Height;
     if (m_painter && m_painter->Cell() == granted)
         return;
+    const bool first = !m_painter;
     m_painter = std::make_unique<CellPainter>(granted, ScreenCodePage());
     RebuildImage();
     UpdateLimits();
     updateGeometry();
+    // A new cell size takes the window along rather than showing scroll bars.
+    if (!first)
+        m_fitWholeScreen = true;
+    LayoutFrame(width(), height());
+}
+
+void TerminalView::FitWholeScreen()
+{
+    m_fitWholeScreen = true;
     LayoutFrame(width(), height());
 }
 
@@ -171,6 +190,12 @@ void TerminalView::UpdateLimits()
 
 void TerminalView::LayoutFrame(int width, int height)
 {
+    // Offered more than any window can be, the main window is to show the whole screen.
+    if (width >= 9999 && height >= 9999) {
+        m_fitWholeScreen = true;
+        width = this->width();
+        height = this->height();
+    }
     m_layout = ComputeLayout(MakeLayoutInput(width, height));
     if (!m_layout.HBar)
         m_viewCol = 0;
@@ -182,8 +207,8 @@ void TerminalView::LayoutFrame(int width, int height)
     update();
 
     // The main window is fitted once the resizing that brought this size has ended:
-    // a resize from inside it would be undone by it.
-    if (!m_fitPending) {
+    // a resize from inside it would be undone by it. Sizes the user gives it stay.
+    if (m_fitWholeScreen && !m_fitPending) {
         m_fitPending = true;
         QMetaObject::invokeMethod(this, &TerminalView::FitFrame, Qt::QueuedConnection);
     }
@@ -192,29 +217,34 @@ void TerminalView::LayoutFrame(int width, int height)
 void TerminalView::FitFrame()
 {
     m_fitPending = false;
+    m_fitWholeScreen = false;
     QWidget* frame = window();
     const Qt::WindowStates fixed = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
     if (frame == this || (frame->windowState() & fixed))
         return;
-    // The main window grows no larger than the whole screen with both scroll bars and
-    // whatever it holds besides this window (menu bar, strips).
+    // The whole screen, or as much of it as the desktop's work area holds besides the
+    // window's frame, menu bar and strips; the top-left corner stays where it is.
     const QSize around = frame->size() - size();
-    frame->setMaximumSize(around + QSize(m_limits.MaxWidth, m_limits.MaxHeight));
-    // The top-left corner stays where it is; the size changes by what the cells need.
-    const QSize fit(m_layout.Width, m_layout.Height);
-    if (fit != size())
-        frame->resize(around + fit);
-    // Window managers that honour it let the frame grow and shrink in whole cells.
-    frame->setSizeIncrement(Cell().Width, Cell().Height);
-    frame->setBaseSize(frame->size() - QSize(m_layout.VisibleColumns * Cell().Width,
-                                             m_layout.VisibleRows * Cell().Height));
+    QSize room(Columns() * Cell().Width, Rows() * Cell().Height);
+    if (QScreen* screen = frame->screen()) {
+        const QSize decoration = frame->frameGeometry().size() - frame->size();
+        room = room.boundedTo(screen->availableGeometry().size() - decoration - around);
+    }
+    const Layout fit = ComputeLayout(MakeLayoutInput(room.width(), room.height()));
+    const QSize want(fit.Width, fit.Height);
+    if (want != size())
+        frame->resize(around + want);
 }
 
 void TerminalView::PlaceScrollBars()
 {
-    const int w = m_layout.VisibleColumns * Cell().Width;
-    const int h = m_layout.VisibleRows * Cell().Height;
     const LayoutInput in = MakeLayoutInput(0, 0);
+    // The bars keep to the window's right and bottom edges; the cells are centred in
+    // the room they leave.
+    const int w = width() - (m_layout.VBar ? in.VBarWidth : 0);
+    const int h = height() - (m_layout.HBar ? in.HBarHeight : 0);
+    m_origin = QPoint(CentredOffset(w, m_layout.VisibleColumns * Cell().Width),
+                      CentredOffset(h, m_layout.VisibleRows * Cell().Height));
     QSignalBlocker hb(m_hbar), vb(m_vbar);
     m_hbar->setVisible(m_layout.HBar);
     if (m_layout.HBar) {
@@ -304,9 +334,17 @@ void TerminalView::PaintChanges()
     }
     QRegion changed;
     for (int r : m_picture.Update(*m_painter, screen))
-        changed += QRect(0, (r - m_viewRow) * cell.Height, width(), cell.Height);
+        changed += QRect(0, m_origin.y() + (r - m_viewRow) * cell.Height, width(), cell.Height);
     const bool big = Opt.BigCursor != 0;
     if (screen.CursorRow() != m_cursorRow || screen.CursorCol() != m_cursorCol || big != m_bigCursor) {
+        // In a window smaller than the screen the view follows the cursor, so the line
+        // being typed on stays in sight.
+        const int row = FollowCursor(m_viewRow, m_layout.VisibleRows, Rows(), screen.CursorRow());
+        const int col = FollowCursor(m_viewCol, m_layout.VisibleColumns, Columns(), screen.CursorCol());
+        if (row != m_viewRow)
+            ScrollView(Qt::Vertical, ScrollCommand::Position, row);
+        if (col != m_viewCol)
+            ScrollView(Qt::Horizontal, ScrollCommand::Position, col);
         changed += CursorRect();
         m_cursorRow = screen.CursorRow();
         m_cursorCol = screen.CursorCol();
@@ -326,7 +364,8 @@ void TerminalView::PaintChanges()
 QRect TerminalView::CellRect(int row, int col) const
 {
     const FontCell cell = Cell();
-    return {(col - m_viewCol) * cell.Width, (row - m_viewRow) * cell.Height, cell.Width, cell.Height};
+    return {m_origin.x() + (col - m_viewCol) * cell.Width, m_origin.y() + (row - m_viewRow) * cell.Height,
+            cell.Width, cell.Height};
 }
 
 QRect TerminalView::CursorRect() const
@@ -347,7 +386,7 @@ QRegion TerminalView::MarkRegion() const
     if (m_markKind == MarkKind::None)
         return region;
     const FontCell cell = Cell();
-    const int dx = -m_viewCol * cell.Width, dy = -m_viewRow * cell.Height;
+    const int dx = m_origin.x() - m_viewCol * cell.Width, dy = m_origin.y() - m_viewRow * cell.Height;
     const std::vector<GridPoint> outline =
         MarkOutline(m_markKind, m_markAnchor, m_markEnd, m_viewCol + m_layout.VisibleColumns);
     // Each edge becomes a strip one pixel wide on the inner side of the outline (the
@@ -369,7 +408,7 @@ void TerminalView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const FontCell cell = Cell();
-    const QRect area(0, 0, m_layout.VisibleColumns * cell.Width, m_layout.VisibleRows * cell.Height);
+    const QRect area(m_origin, QSize(m_layout.VisibleColumns * cell.Width, m_layout.VisibleRows * cell.Height));
     QRegion rest = QRegion(rect());
     const QImage& image = m_picture.Image();
     if (!image.isNull()) {
@@ -377,7 +416,7 @@ void TerminalView::paintEvent(QPaintEvent* event)
                     QRect(m_viewCol * cell.Width, m_viewRow * cell.Height, area.width(), area.height()));
         rest -= area;
     }
-    // Room that holds no whole cell (a maximised window) shows the configured background.
+    // Room around the cells (a larger or maximised window) shows the configured background.
     if (m_hbar->isVisible())
         rest -= m_hbar->geometry();
     if (m_vbar->isVisible())
@@ -444,8 +483,9 @@ void TerminalView::keyReleaseEvent(QKeyEvent* event)
 CellPos TerminalView::CellAt(QPoint pos) const
 {
     const FontCell cell = Cell();
-    const int col = (pos.x() < 0 ? -1 : pos.x() / cell.Width) + m_viewCol;
-    const int row = (pos.y() < 0 ? -1 : pos.y() / cell.Height) + m_viewRow;
+    const QPoint p = pos - m_origin;
+    const int col = (p.x() < 0 ? -1 : p.x() / cell.Width) + m_viewCol;
+    const int row = (p.y() < 0 ? -1 : p.y() / cell.Height) + m_viewRow;
     return {std::clamp(col, 0, Columns() - 1), std::clamp(row, 0, Rows() - 1)};
 }
 
@@ -460,6 +500,13 @@ void TerminalView::mousePressEvent(QMouseEvent* event)
     m_focusIn.invalidate();
     if (m_markKind != MarkKind::None)
         return;
+    // The middle button sends the X selection as Shift+Ins sends the clipboard.
+    if (event->button() == Qt::MiddleButton) {
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+        SendSelection();
+        return;
+    }
     MarkKind kind = MarkKind::None;
     if (event->button() == Qt::LeftButton)
         kind = MarkKind::Stream;
@@ -472,6 +519,7 @@ void TerminalView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_markKind = kind;
+    m_markDragged = false;
     m_markAnchor = m_markEnd = CellAt(event->position().toPoint());
     update(MarkRegion().boundingRect());
 }
@@ -485,6 +533,7 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event)
         return;
     QRegion old = MarkRegion();
     m_markEnd = cell;
+    m_markDragged = true;
     update(old + MarkRegion());
 }
 
@@ -493,13 +542,50 @@ void TerminalView::mouseReleaseEvent(QMouseEvent* event)
     const Qt::MouseButton button = m_markKind == MarkKind::Stream ? Qt::LeftButton : Qt::RightButton;
     if (m_markKind == MarkKind::None || event->button() != button)
         return;
-    m_markEnd = CellAt(event->position().toPoint());
+    const CellPos end = CellAt(event->position().toPoint());
+    m_markDragged = m_markDragged || end != m_markEnd;
+    m_markEnd = end;
     const MarkKind kind = m_markKind;
     update(MarkRegion().boundingRect());
     m_markKind = MarkKind::None;
+    // A click without a drag marks nothing: the clipboard keeps what the user put there.
+    if (!m_markDragged)
+        return;
     const Qt::KeyboardModifiers mods = event->modifiers();
-    CopyScreenMark(kind, m_markAnchor, m_markEnd,
-                   {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier)});
+    if (CopyScreenMark(kind, m_markAnchor, m_markEnd,
+                       {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier)}))
+        SetSelectionText(ScreenMarkText(kind, m_markAnchor, m_markEnd));
+}
+
+void TerminalView::SendSelection()
+{
+    if (TransferActive) {
+        AlarmBeep(1);
+        return;
+    }
+    const std::string text = SelectionText();
+    if (!text.empty())
+        ClipSendText(CmdClipSend, text);
+}
+
+void TerminalView::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Only the committed text types; what is still being composed waits for its end.
+    if (TheTerminal())
+        for (const KeyEvent& key : CommittedKeys(event->commitString(), ScreenCodePage()))
+            SortKey(key);
+    event->accept();
+}
+
+QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    // Candidate windows open at the cursor.
+    case Qt::ImCursorRectangle: return CursorRect().isValid() ? CursorRect() : CellRect(0, 0);
+    case Qt::ImHints: return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    default: return QWidget::inputMethodQuery(query);
+    }
 }
 
 void TerminalView::wheelEvent(QWheelEvent* event)

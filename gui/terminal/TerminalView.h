@@ -33,6 +33,9 @@ public:
     // then resizes the main window so that the cells fit exactly. Offered 9999 x 9999,
     // the main window grows to show the whole screen.
     void LayoutFrame(int width, int height);
+    // Grows or shrinks the main window so that the whole screen shows, as far as the
+    // desktop's work area allows (at start and when the cell size changes).
+    void FitWholeScreen();
     // A scroll-bar command on one axis.
     void ScrollView(Qt::Orientation axis, ScrollCommand cmd, int pos = 0);
 
@@ -55,6 +58,9 @@ public:
     MarkKind Marking() const { return m_markKind; }
 
     QSize sizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Where the cells start in the window (centred when it is larger than they need).
+    QPoint CellOrigin() const { return m_origin; }
 
 protected:
     bool event(QEvent* event) override;
@@ -66,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -82,6 +89,7 @@ private:
     void ScrollBarAction(Qt::Orientation axis, int action);
     bool KeyEventToTerminal(QKeyEvent* event);
     CellPos CellAt(QPoint pos) const;
+    void SendSelection();
     QRect CellRect(int row, int col) const;
     QRect CursorRect() const;
     QRegion MarkRegion() const;
@@ -98,6 +106,8 @@ private:
     int m_viewRow = 0;
     int m_viewCol = 0;
     bool m_fitPending = false;
+    bool m_fitWholeScreen = false;
+    QPoint m_origin;
 
     // The cursor as last painted.
     int m_cursorRow = -1;
@@ -113,6 +123,7 @@ private:
     MarkKind m_markKind = MarkKind::None;
     CellPos m_markAnchor;
     CellPos m_markEnd;
+    bool m_markDragged = false;
 };
 
 } // namespace yax::gui

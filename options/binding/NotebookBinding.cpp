@@ -144,6 +144,8 @@ void BindNotebook(Options& o, NotebookTemps& t)
     NumberEntry(9, t.WarnPercent, o.WarnPercent, "%d");
     NumberEntry(10, t.AsciiCharDelay, o.AsciiCharDelay, "%d");
     NumberEntry(14, t.QuoteLimit, o.QuoteLimit, "%d");
+    t.BitRateShown = o.Baud;
+    NumberEntry(kBitRateEntry, t.BitRate, o.Baud, "%d");
 
     Entry(3, o.ModemEscape);
     Entry(4, o.DialPrefix);
@@ -180,6 +182,9 @@ void ConvertNotebook(Options& o, const NotebookTemps& t)
 {
     if (t.BitRateIndex >= 0 && t.BitRateIndex < 10)
         o.Baud = kBitRates[t.BitRateIndex];
+    // The rate field goes after the buttons, which only dialogs without the field have.
+    if (const int rate = NumberFromText(t.BitRate); rate >= kLowestBitRate && rate != t.BitRateShown)
+        o.Baud = rate;
     if (o.LogState != 0)
         o.LogState = 2;
     o.BreakTime = NumberFromText(t.BreakTime);

@@ -18,6 +18,11 @@ constexpr int kBitRates[10] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600,
 // The button index of a bit rate, -1 for a rate that has no button.
 int BitRateIndex(int baud);
 
+// The bit rate as text in the Serial page's rate field (entry slot kBitRateEntry), which
+// takes any rate the driver can set; the lowest rate it accepts.
+constexpr int kBitRateEntry = 88;
+constexpr int kLowestBitRate = 50;
+
 // The terminal cell size line of the Window page's font list: "%2d X %2d (%s)".
 std::string FontSizeText(int width, int height, const char* name);
 // Width and height of such a line, nothing when it does not start that way.
@@ -40,6 +45,8 @@ struct NotebookTemps {
     char WarnPercent[12] = {};
     char CaptureSize[13] = {};  // "%dK"
     char FontText[40] = {};
+    char BitRate[12] = {};
+    int32_t BitRateShown = 0;  // the rate the field showed when the notebook opened
 };
 
 // Resets the tables and binds every field of the record to its notebook control,
@@ -47,7 +54,8 @@ struct NotebookTemps {
 void BindNotebook(Options& o, NotebookTemps& t);
 
 // After a confirmed notebook: the temporaries back into the record, and a logfile state
-// that is not zero becomes 2.
+// that is not zero becomes 2. A typed bit rate below kLowestBitRate (or no number)
+// keeps the rate the record had.
 void ConvertNotebook(Options& o, const NotebookTemps& t);
 
 // Whether the confirmed settings deserve the warning kHighSpeedWarning.

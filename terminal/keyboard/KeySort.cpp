@@ -12,6 +12,7 @@
 #include "terminal/keyboard/Macros.h"
 #include "terminal/keyboard/TypedBytes.h"
 #include "terminal/keyboard/VirtualKeys.h"
+#include "transfer/paced/SendPaced.h"
 
 #include <string>
 
@@ -86,6 +87,11 @@ bool SortKey(const KeyEvent& input)
         conputs(trace.c_str(), static_cast<int>(trace.size()));
     }
     KeyActivity();
+    // Esc stops a clipboard text or file that is still going out.
+    if (PacedSending() && input.Vk == kVkEsc && !input.KeyUp) {
+        SetAsciiAbort(true);
+        return true;
+    }
 
     bool handled = DoorwayKey(input);
     if (!handled && !input.Shift && !input.Ctrl && !input.Alt && !input.KeyUp)

@@ -192,9 +192,11 @@ TEST(TitleText, Suffixes)
         const char* title;
     };
     const TitleCase cases[] = {
-        {false, false, "com2", "YAX 1.32 "},
+        {false, false, "com2", "YAX 1.32    (com2)"},
+        {false, false, "", "YAX 1.32 "},
         {true, false, "com2", "YAX 1.32    (com2)"},
-        {false, true, "COM1", "YAX 1.32    (unattended)"},
+        {false, true, "COM1", "YAX 1.32    (COM1/unattended)"},
+        {false, true, "", "YAX 1.32    (unattended)"},
         {true, true, "com1", "YAX 1.32    (com1/unattended)"},
         {true, false, "/dev/ttyUSB0", "YAX 1.32    (/dev/ttyUSB0)"},
     };

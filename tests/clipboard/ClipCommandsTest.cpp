@@ -7,6 +7,7 @@
 
 #include "capture/clipboard/ClipCommands.h"
 #include "options/Options.h"
+#include "transfer/paced/AsciiUpload.h"
 #include "transfer/paced/SendPaced.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,70 @@ TEST_F(ClipCommandsTest, SendVariants)
         ClipSend(c.Cmd);
         EXPECT_EQ(line.Sent(c.Sent.size()), c.Sent) << c.Name;
     }
+}
+
+// The upload window of a long clipboard send, whose Cancel is pressed once some bytes
+// have gone out.
+class CancellingWindow : public AsciiUploadWindow {
+public:
+    long CancelAt = -1;
+    std::vector<std::string> Calls;
+    void Open(const std::string& name, long size) override { Calls.push_back(name + ":" + std::to_string(size)); }
+    void ShowSent(long sent) override
+    {
+        if (CancelAt >= 0 && sent >= CancelAt)
+            SetAsciiAbort(true);
+    }
+    void Close() override { Calls.push_back("close"); }
+};
+
+TEST_F(ClipCommandsTest, LongSendShowsItsWindowAndCancelStopsIt)
+{
+    CancellingWindow window;
+    window.CancelAt = 128;
+    InstallAsciiUploadWindow(&window);
+    Opt.AsciiCrToCrLf = 0;
+    const std::string text(10000, 'x');
+    SetClipboard(text);
+    ClipSend(8132);
+    InstallAsciiUploadWindow(nullptr);
+    ASSERT_EQ(window.Calls.size(), 2u);
+    EXPECT_EQ(window.Calls[0], "(clipboard text):10001");  // with the space of its line end
+    EXPECT_EQ(window.Calls[1], "close");
+    // Stopped after the chunk in which Cancel was pressed, not at the end of the text.
+    EXPECT_EQ(line.Sent(), std::string(128, 'x'));
+    EXPECT_TRUE(desktop.Logged("popup:Sending the clipboard text stopped"));
+    EXPECT_FALSE(AsciiAbortSet());
+
+    // A short text goes out whole without a window.
+    window.Calls.clear();
+    InstallAsciiUploadWindow(&window);
+    SetClipboard("short");
+    ClipSend(8132);
+    InstallAsciiUploadWindow(nullptr);
+    EXPECT_TRUE(window.Calls.empty());
+    EXPECT_EQ(line.Sent(6), "short ");
+}
+
+TEST_F(ClipCommandsTest, SendDuringASendIsRefusedAudibly)
+{
+    Opt.AsciiCrToCrLf = 0;
+    bool nested = false;
+    SetPacedPause([&](int) {
+        if (!nested) {
+            nested = true;
+            ClipSendText(8131, "other");
+            SetClipboard("third");
+            ClipSend(8131);
+        }
+    });
+    Opt.AsciiCharDelay = 50;
+    ClipSendText(8132, "first");
+    Opt.AsciiCharDelay = 0;
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(line.Sent(6), "first ");
+    EXPECT_EQ(line.Sent(), "");
+    EXPECT_EQ(desktop.Tones.size(), 2u);
 }
 
 TEST_F(ClipCommandsTest, EmptyClipboardIsSaidAndSendsNothing)

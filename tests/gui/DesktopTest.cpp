@@ -6,7 +6,9 @@
 #include "GuiTestSupport.h"
 
 #include "app/Startup.h"
+#include "gui/DialogDecorations.h"
 #include "gui/HelpWindow.h"
+#include "gui/ProfileStore.h"
 #include "gui/ProgramRunner.h"
 #include "gui/TonePlayer.h"
 #include "gui/WindowPos.h"
@@ -17,10 +19,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -183,8 +187,74 @@ private slots:
         f.Window->Action(8124)->trigger();
         QCOMPARE(id, QString("20038"));
         QVERIFY(version.contains(QString("YAX ") + kProgramVersion));
+        // It speaks of what the program does, not of what is still to come.
+        QVERIFY(version.contains("VT102") && version.contains("capture buffer"));
+        QVERIFY(!version.contains("script") && !version.contains("file transfer"));
         QVERIFY(hasIcon);
         QCOMPARE(f.Desktop.Help()->Browser()->source().toLocalFile(), m_help.filePath("10700.html"));
+    }
+
+    // Help asked for from a modal dialog can be used while the dialog stays open: its
+    // buttons take clicks.
+    void helpIsUsableOverAModalDialog()
+    {
+        DesktopFixture f;
+        QString shownWhileOpen;
+        bool dialogStillOpen = false;
+        WhenModal([&](QWidget* modal) {
+            modal->findChild<QPushButton*>("help")->click();
+            gui::HelpWindow* help = f.Desktop.Help();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QPushButton* contents = nullptr;
+            for (QPushButton* b : help->findChildren<QPushButton*>())
+                if (b->text().contains("Contents"))
+                    contents = b;
+            // Through the window system, which holds back input from blocked windows.
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, contents->mapTo(help, contents->rect().center()));
+            QApplication::processEvents();
+            shownWhileOpen = help->Browser()->source().fileName();
+            dialogStillOpen = modal->isVisible() && QApplication::activeModalWidget() == modal;
+            modal->findChild<QPushButton*>("1")->click();
+        });
+        f.Window->Action(8124)->trigger();
+        QVERIFY(dialogStillOpen);
+        QCOMPARE(shownWhileOpen, QString("index.html"));
+        // Once the dialog is gone the help window stays open on its own.
+        QVERIFY(f.Desktop.Help()->isVisible());
+    }
+
+    // Dialogs have a close button but no maximise button.
+    void dialogsCannotBeMaximised()
+    {
+        gui::DialogDecorations decorations;
+        qApp->installEventFilter(&decorations);
+        QDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(dialog.windowFlags() & Qt::WindowTitleHint);
+        qApp->removeEventFilter(&decorations);
+    }
+
+    // Profile files are named without blanks; values a former version saved under the
+    // name with a blank are still found.
+    void profileFilesHaveNoBlanks()
+    {
+        DesktopFixture f;
+        QCOMPARE(gui::ProfileFileName("Yaxlink "), QString("Yaxlink"));
+        QCOMPARE(gui::ProfileFileName("Yaxlink PIPs"), QString("Yaxlink-PIPs"));
+        f.Desktop.ProfileWrite("Yaxlink ", "Fresh", {1, 2});
+        QVERIFY(QFile::exists(m_profile.filePath("yax/Yaxlink.ini")));
+        QVERIFY(!QFile::exists(m_profile.filePath("yax/Yaxlink .ini")) ||
+                !ReadText(m_profile.filePath("yax/Yaxlink .ini")).contains("Fresh"));
+        {
+            QSettings old(QSettings::IniFormat, QSettings::UserScope, "yax", "Yaxlink ");
+            old.setValue("OldKey", QByteArray("\x05"));
+        }
+        QCOMPARE(f.Desktop.ProfileRead("Yaxlink ", "OldKey").value_or(std::vector<uint8_t>{}), std::vector<uint8_t>{5});
+        QCOMPARE(f.Desktop.ProfileRead("Yaxlink ", "Fresh").value_or(std::vector<uint8_t>{}),
+                 (std::vector<uint8_t>{1, 2}));
     }
 
     void profileKeepsBinaryValues()

@@ -219,7 +219,7 @@ private slots:
         // The home was prepared, but no window ever stood and nothing was saved.
         QVERIFY(QFileInfo(home + "/OPTIONS").isDir());
         QVERIFY(!QFile::exists(home + "/OPTIONS/STANDARD"));
-        QVERIFY(!QFile::exists(dir.filePath("config/yax/Yaxlink .ini")));
+        QVERIFY(!QFile::exists(dir.filePath("config/yax/Yaxlink.ini")));
     }
 
     void terminationSignalRunsTheShutdown()
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(yax.Finish(), 0);
         // The shutdown ran: the window position was saved, and so were the settings
         // (the first start's defaults count as changed), as Exit would have.
-        QFile profile(config + "/yax/Yaxlink .ini");
+        QFile profile(config + "/yax/Yaxlink.ini");
         QVERIFY(profile.open(QIODevice::ReadOnly));
         QVERIFY(profile.readAll().contains("WindowPos"));
         QCOMPARE(QFileInfo(dir.filePath("home/OPTIONS/STANDARD")).size(), qint64(6932));
@@ -284,13 +284,14 @@ private slots:
         QCOMPARE(yax::gui::RunApplication(argc, argv.data()), 0);
 
         QVERIFY(seenVisible);
-        QCOMPARE(seenTitle, QString("YAX 1.32 "));
+        // The device named on the command line is in the title.
+        QCOMPARE(seenTitle, QString::fromStdString("YAX 1.32    (" + line.SlaveName + ")"));
         // A pseudo-terminal has no carrier line: its carrier counts as present.
         QCOMPARE(seenQuestion, QString("Carrier detect! Really quit?"));
         for (const char* sub : {"OPTIONS", "SCRIPT", "DOWNLOAD", "UPLOAD", "LOG"})
             QVERIFY2(QFileInfo(home + "/" + sub).isDir(), sub);
         QCOMPARE(QFileInfo(home + "/OPTIONS/STANDARD").size(), 6932);
-        QFile profile(dir.filePath("config/yax/Yaxlink .ini"));
+        QFile profile(dir.filePath("config/yax/Yaxlink.ini"));
         QVERIFY(profile.open(QIODevice::ReadOnly));
         QVERIFY(profile.readAll().contains("WindowPos"));
     }

@@ -125,6 +125,34 @@ TEST_F(KeySortTest, KeysSendNothingWhileATransferOwnsTheLine)
     EXPECT_FALSE(desktop.Tones.empty());
 }
 
+// Alt+C opens the chat field, and again moves the keyboard into it; with the chat-field
+// Scroll Lock mode the Scroll Lock key switches it on and off.
+TEST_F(KeySortTest, AltCAndScrollLockSwitchTheChatField)
+{
+    Opt.ChatField = 0;
+    OptionsModified = false;
+    EXPECT_TRUE(SortKey(Alt(Typed('c'))));
+    EXPECT_EQ(Opt.ChatField, 1);
+    EXPECT_TRUE(OptionsModified);
+    EXPECT_EQ(desktop.StripApplications, 1);
+    EXPECT_EQ(desktop.ChatFocusRequests, 0);
+    SortKey(Alt(Typed('c')));
+    EXPECT_EQ(Opt.ChatField, 1);
+    EXPECT_EQ(desktop.ChatFocusRequests, 1);
+
+    Opt.ScrollLockMode = 1;
+    SetScrollLock(true);
+    SortKey(Virtual(kVkScrollLock));
+    EXPECT_FALSE(ScrollLockOn());
+    EXPECT_EQ(Opt.ChatField, 0);
+    SortKey(Virtual(kVkScrollLock));
+    EXPECT_EQ(Opt.ChatField, 1);
+    Opt.ScrollLockMode = 0;
+    SortKey(Virtual(kVkScrollLock));
+    EXPECT_EQ(Opt.ChatField, 1);
+    EXPECT_EQ(line.Sent(), "");
+}
+
 TEST_F(KeySortTest, LeavesUnknownKeysToTheWindowSystem)
 {
     EXPECT_FALSE(SortKey(Alt(Shift(Typed('Q')))));

@@ -62,9 +62,6 @@ const std::vector<CheckRow>& CheckRows()
 const std::vector<RadioGroupRow>& RadioGroupRows()
 {
     static const std::vector<RadioGroupRow> rows = {
-        {20001, "Baud",
-         {20210, 20211, 20212, 20213, 20214, 20215, 20216, 20217, 20218, 20219},
-         {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"}},
         {20001, "Parity", {20240, 20241, 20242, 20243, 20244}, {"0", "1", "2", "3", "4"}},
         {20001, "DataBits", {20227, 20228}, {"7", "8"}},
         {20001, "StopBits", {20261, 20262}, {"1", "2"}},
@@ -84,6 +81,8 @@ const std::vector<RadioGroupRow>& RadioGroupRows()
 const std::vector<EntryRow>& EntryRows()
 {
     static const std::vector<EntryRow> rows = {
+        {20001, 20988, "Baud", "19200", "19200", "921600", "921600"},
+        {20001, 20988, "Baud", "14400", "14400", "3000000", "3000000"},
         {20002, 20914, "QuoteLimit", "77", "77", "60", "60"},
         {20003, 20907, "ModemInit", "ATZ", "ATZ", "AT&F E1 V1  ", "AT&F E1 V1"},
         {20003, 20904, "DialPrefix", "ATDT", "ATDT", "ATDP", "ATDP"},

@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <set>
 
@@ -127,12 +129,17 @@ void NotebookPagesTest::pageDetails()
     auto* password = qobject_cast<QLineEdit*>(gui::FindControl(notebook.Page(20007), 20913));
     QCOMPARE(password->echoMode(), QLineEdit::Password);
 
-    // The bit-rate buttons in their order, and the emulation buttons VT102, ANSI, TTY.
+    // The bit rates offered, today's fast ones among them, and the emulation buttons
+    // VT102, ANSI, TTY.
     notebook.TurnTo(20001);
-    const char* rates[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"};
-    for (int j = 0; j < 10; ++j)
-        QCOMPARE(qobject_cast<QRadioButton*>(gui::FindControl(notebook.Page(20001), 20210 + j))->text(),
-                 QString(rates[j]));
+    auto* rates = notebook.Page(20001)->findChild<QComboBox*>("rateList");
+    QVERIFY(rates && rates->isEditable());
+    QStringList offered;
+    for (int j = 0; j < rates->count(); ++j)
+        offered << rates->itemText(j);
+    QCOMPARE(offered.join(' '), QString("300 1200 2400 4800 9600 19200 38400 57600 115200 230400 460800 921600 "
+                                        "1000000 2000000 3000000"));
+    QCOMPARE(rates->lineEdit(), gui::FindControl(notebook.Page(20001), 20988));
     notebook.TurnTo(20005);
     QApplication::processEvents();
     QWidget* emulation = notebook.Page(20005);
@@ -343,16 +350,54 @@ void NotebookPagesTest::fontListOffersTheRenderableSizes()
     const auto& sizes = gui::CellSizes();
     QCOMPARE(list->count(), static_cast<int>(sizes.size()));
     for (int i = 0; i < list->count(); ++i)
-        QCOMPARE(list->itemText(i).toStdString(), FontSizeText(sizes[i].Width, sizes[i].Height, "System VIO"));
-    // The default 8 x 16 is listed with a blank before the 8, and selected.
-    QCOMPARE(list->currentText(), QString(" 8 X 16 (System VIO)"));
+        QCOMPARE(list->itemText(i).toStdString(),
+                 FontSizeText(sizes[i].Width, sizes[i].Height, "").substr(0, 7));
+    // The default 8 x 16 is listed with a blank before the 8, and selected; no name of a
+    // font of another system follows.
+    QCOMPARE(list->currentText(), QString(" 8 X 16"));
 
-    int other = list->findText("10 X 20 (System VIO)");
+    int other = list->findText("10 X 20");
     QVERIFY(other >= 0);
     list->setCurrentIndex(other);
     QCOMPARE(End(notebook, 1), 1);
     QCOMPARE(Opt.FontWidth, 10);
     QCOMPARE(Opt.FontHeight, 20);
+}
+
+void NotebookPagesTest::oneSizeForEveryPageNothingClipped()
+{
+    Opt.Password[0] = 0;
+    gui::NotebookDialog notebook(nullptr, 20001);
+    notebook.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notebook));
+    const QSize size = notebook.size();
+    QWidget* ok = gui::FindControl(&notebook, 1);
+    const QPoint okAt = ok->mapTo(&notebook, QPoint(0, 0));
+    for (int page : kPages) {
+        notebook.TurnTo(page);
+        QApplication::processEvents();
+        QCOMPARE(notebook.size(), size);
+        QCOMPARE(ok->mapTo(&notebook, QPoint(0, 0)), okAt);
+        QWidget* w = notebook.Page(page);
+        // Every control gets at least the room it asks for, and lies inside its page.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w) || qobject_cast<QGroupBox*>(c) || c->parentWidget() == nullptr ||
+                qobject_cast<QComboBox*>(c->parentWidget()))
+                continue;
+            const QSize wanted = c->minimumSizeHint().isValid() ? c->minimumSizeHint() : c->sizeHint();
+            const QString what = QString("page %1 control %2 (%3)").arg(page).arg(c->objectName(),
+                                                                        c->metaObject()->className());
+            QVERIFY2(c->width() >= wanted.width() && c->height() >= wanted.height(), qPrintable(what));
+            QVERIFY2(w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size())), qPrintable(what));
+        }
+        // The colour lists show their longest names whole.
+        if (page == 20009)
+            for (int id : {20702, 20703, 20704, 20705}) {
+                auto* list = qobject_cast<QComboBox*>(gui::FindControl(w, id));
+                QVERIFY(list->width() >= list->sizeHint().width());
+            }
+    }
+    End(notebook, 2);
 }
 
 void NotebookPagesTest::fontSizeNotListedIsKept()

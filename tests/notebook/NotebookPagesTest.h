@@ -30,6 +30,7 @@ private slots:
     void listRoundTrip();
     void colourWithoutAListLineIsKept();
     void fontListOffersTheRenderableSizes();
+    void oneSizeForEveryPageNothingClipped();
     void fontSizeNotListedIsKept();
 
 private:

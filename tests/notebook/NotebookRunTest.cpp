@@ -2,17 +2,22 @@
 // the warning, help, and the modal entry points.
 #include "tests/notebook/NotebookRunTest.h"
 
+#include "app/Startup.h"
 #include "gui/notebook/BoundDialogWindow.h"
 #include "gui/notebook/QtBoundDialogHost.h"
 #include "gui/notebook/QtDialogControls.h"
 #include "options/binding/Bindings.h"
 #include "options/binding/NotebookBinding.h"
 #include "options/binding/NotebookPages.h"
+#include "serial/Port.h"
 #include "tests/notebook/ControlTable.h"
 #include "tests/notebook/NotebookFixture.h"
+#include "tests/serial/PtyPeer.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -110,15 +115,58 @@ void NotebookRunTest::okWithoutChangesKeepsEveryByte()
     ConfirmGives(notebook, before);
 }
 
-void NotebookRunTest::bitRateWithoutAButtonSurvivesTheSerialPage()
+void NotebookRunTest::anyBitRateIsTypedOnTheSerialPage()
 {
-    Opt.Baud = 14400;
-    gui::NotebookDialog notebook(nullptr, 20001);
-    for (int id = 20210; id <= 20219; ++id)
-        QVERIFY(!notebook.PageControls(20001)->RadioSelected(id));
-    notebook.PageControls(20001)->SelectRadio(20214);
-    QCOMPARE(End(notebook, 1), 1);
-    QCOMPARE(Opt.Baud, 9600);
+    struct Case {
+        int Before;
+        const char* Typed;  // nullptr: the field is left alone
+        int After;
+    };
+    const Case cases[] = {
+        {14400, nullptr, 14400},   // a rate the list lacks survives the page
+        {14400, "1000000", 1000000},
+        {9600, "250000", 250000},  // one the list lacks
+        {9600, "10", 9600},        // below any line's rate: kept
+        {9600, "", 9600},
+    };
+    for (const Case& c : cases) {
+        Opt.Baud = c.Before;
+        gui::NotebookDialog notebook(nullptr, 20001);
+        auto* field = qobject_cast<QLineEdit*>(gui::FindControl(notebook.Page(20001), 20988));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QString::number(c.Before));
+        if (c.Typed) {
+            field->clear();
+            QTest::keyClicks(field, c.Typed);
+        }
+        QCOMPARE(End(notebook, 1), 1);
+        QCOMPARE(Opt.Baud, c.After);
+    }
+}
+
+void NotebookRunTest::portChosenSwitchesTheLineAtOk()
+{
+    TempDir locks;
+    setenv("YAX_LOCKDIR", locks.Path().c_str(), 1);
+    PtyPeer first, second;
+    Startup.DeviceName = first.SlavePath();
+    QCOMPARE(PortOpen(), 0);
+    for (bool ok : {false, true}) {
+        gui::NotebookDialog notebook(nullptr, 20001);
+        auto* ports = notebook.Page(20001)->findChild<QComboBox*>("portList");
+        QVERIFY(ports && ports->isEditable());
+        QCOMPARE(ports->currentText().toStdString(), first.SlavePath());
+        ports->setEditText(QString::fromStdString(second.SlavePath()));
+        End(notebook, ok ? 1 : 2);
+        // Cancel leaves the line alone; OK moves it.
+        QCOMPARE(Startup.DeviceName, ok ? second.SlavePath() : first.SlavePath());
+    }
+    QVERIFY(PortIsOpen());
+    PortWrite("moved", 5);
+    QCOMPARE(second.Receive(5), std::string("moved"));
+    PortClose();
+    Startup.DeviceName.clear();
+    unsetenv("YAX_LOCKDIR");
 }
 
 void NotebookRunTest::cancelDiscardsEveryPage_data()
@@ -221,13 +269,13 @@ void NotebookRunTest::highSpeedWarning_data()
     QTest::addColumn<int>("rtsCts");
     QTest::addColumn<int>("warn");
     QTest::addColumn<int>("baud");
-    QTest::addColumn<int>("click"); // a bit-rate button, 0 for none
+    QTest::addColumn<int>("click"); // a bit rate typed, 0 for none
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("warned");
     QTest::newRow("2400") << 0 << 1 << 2400 << 0 << true << false;
     QTest::newRow("4800") << 0 << 1 << 4800 << 0 << true << true;
-    QTest::newRow("chosen 4800") << 0 << 1 << 2400 << 20213 << true << true;
-    QTest::newRow("chosen 2400") << 0 << 1 << 9600 << 20212 << true << false;
+    QTest::newRow("chosen 4800") << 0 << 1 << 2400 << 4800 << true << true;
+    QTest::newRow("chosen 2400") << 0 << 1 << 9600 << 2400 << true << false;
     QTest::newRow("14400") << 0 << 1 << 14400 << 0 << true << true;
     QTest::newRow("RTS/CTS on") << 1 << 1 << 115200 << 0 << true << false;
     QTest::newRow("warning off") << 0 << 0 << 115200 << 0 << true << false;
@@ -247,7 +295,7 @@ void NotebookRunTest::highSpeedWarning()
     Opt.Baud = baud;
     gui::NotebookDialog notebook(nullptr, 20001);
     if (click)
-        notebook.PageControls(20001)->SelectRadio(click);
+        notebook.PageControls(20001)->SetEntryText(20988, std::to_string(click), 11);
     End(notebook, ok ? 1 : 2);
     std::vector<std::string> boxes;
     for (const std::string& line : m_desktop->Log)
@@ -293,11 +341,11 @@ void NotebookRunTest::userClicksAndKeys()
 
     notebook.TurnTo(20001);
     QWidget* serial = notebook.Page(20001);
-    for (int id : {20217, 20243}) {
-        QWidget* button = gui::FindControl(serial, id);
-        QTest::mouseClick(button, Qt::LeftButton, {}, Indicator(button));
-    }
-    QVERIFY(qobject_cast<QRadioButton*>(gui::FindControl(serial, 20217))->isChecked());
+    QWidget* mark = gui::FindControl(serial, 20243);
+    QTest::mouseClick(mark, Qt::LeftButton, {}, Indicator(mark));
+    auto* rates = serial->findChild<QComboBox*>("rateList");
+    rates->setCurrentIndex(rates->findText("57600"));
+    QCOMPARE(qobject_cast<QLineEdit*>(gui::FindControl(serial, 20988))->text(), QString("57600"));
     QVERIFY(qobject_cast<QRadioButton*>(gui::FindControl(serial, 20228))->isChecked());
 
     notebook.TurnTo(20003);

@@ -17,7 +17,8 @@ private slots:
     void cleanup();
     void okWithoutChangesKeepsEveryByte_data();
     void okWithoutChangesKeepsEveryByte();
-    void bitRateWithoutAButtonSurvivesTheSerialPage();
+    void anyBitRateIsTypedOnTheSerialPage();
+    void portChosenSwitchesTheLineAtOk();
     void cancelDiscardsEveryPage_data();
     void cancelDiscardsEveryPage();
     void pagesAreBuiltWhenFirstShown();

@@ -192,6 +192,28 @@ void ToolbarTest::hintTexts()
             QVERIFY(!gui::ToolbarHintText(e.Menu, e.Command).empty());
 }
 
+void ToolbarTest::buttonsHaveTooltips()
+{
+    struct Case {
+        int Command;
+        const char* Tip;
+    } cases[] = {
+        {8140, "Phone Book (Alt+D)"},
+        {8141, "Dial"},
+        {8131, "Send (Shift+Ins)"},
+        {8077, "Upload (PgUp)"},
+        {8198, "Exit (Alt+X)"},
+    };
+    for (const Case& c : cases) {
+        QWidget* button = m_bar->findChild<QWidget*>(QString::number(c.Command));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QString(c.Tip));
+    }
+    for (const gui::ToolbarEntry& e : gui::ToolbarButtons())
+        if (e.Command != 0)
+            QVERIFY(!m_bar->findChild<QWidget*>(QString::number(e.Command))->toolTip().isEmpty());
+}
+
 void ToolbarTest::rightButtonShowsTheHintInTheTitle()
 {
     gui::ToolbarButton* dial = m_bar->Button(8141);

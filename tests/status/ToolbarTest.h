@@ -24,6 +24,7 @@ private slots:
     void enabledStatesFollowTheMenu();
     void disabledPairMemberIsDrawnPressed();
     void hintTexts();
+    void buttonsHaveTooltips();
     void rightButtonShowsTheHintInTheTitle();
     void clicksRunTheirCommands();
 

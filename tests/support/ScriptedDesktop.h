@@ -46,6 +46,7 @@ public:
     int Refreshes = 0;
     int LampRedraws = 0;
     int StripApplications = 0;
+    int ChatFocusRequests = 0;
     int Activations = 0;
     bool QuitCalled = false;
     bool Help = true;
@@ -104,6 +105,7 @@ public:
     void Refresh() override { ++Refreshes; }
     void RedrawLamps() override { ++LampRedraws; }
     void ApplyStripOptions() override { ++StripApplications; }
+    void FocusChatField() override { ++ChatFocusRequests; }
 };
 
 } // namespace yax::test

@@ -7,6 +7,7 @@
 #include "options/Options.h"
 #include "terminal/EmulatorState.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
@@ -140,6 +141,43 @@ void KeysTest::tabStaysInTheTerminal()
     QTest::keyClick(rig.View, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(rig.View->hasFocus());
     QCOMPARE(QByteArray::fromStdString(rig.Line.Sent(1)), QByteArray("\t"));
+}
+
+void KeysTest::deadKeysAndInputMethods()
+{
+    ViewRig rig;
+    Opt.Emulation = kAnsi;
+    QVERIFY(rig.View->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(rig.View->inputMethodQuery(Qt::ImEnabled).toBool());
+    // A dead key alone types nothing and is not lost as a stray byte.
+    QTest::sendKeyEvent(QTest::Press, rig.View, Qt::Key_Dead_Acute, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, rig.View, Qt::Key_Dead_Acute, QString(), Qt::NoModifier);
+    // While composing, nothing goes out; the composed letter goes out in the screen's
+    // code page (é is 82 hex in code page 437).
+    QInputMethodEvent preedit(QStringLiteral("\u00b4"), {});
+    QCoreApplication::sendEvent(rig.View, &preedit);
+    QCOMPARE(QByteArray::fromStdString(rig.Line.Sent()), QByteArray());
+    struct Commit {
+        QString Text;
+        QByteArray Sent;
+    };
+    const Commit commits[] = {
+        {QStringLiteral("\u00e9"), QByteArray("\x82")},        // ´ e
+        {QStringLiteral("^"), QByteArray("^")},                  // ^ space
+        {QStringLiteral("\u00fc\u00df"), QByteArray("\x81\xe1")}, // a method committing two
+        {QStringLiteral("\u20ac"), QByteArray()},               // not in the code page
+    };
+    for (const Commit& c : commits) {
+        QInputMethodEvent commit;
+        commit.setCommitString(c.Text);
+        QCoreApplication::sendEvent(rig.View, &commit);
+        QCOMPARE(QByteArray::fromStdString(rig.Line.Sent(c.Sent.size())), c.Sent);
+    }
+    // The candidate window opens at the cursor.
+    rig.HostSends("\x1b[5;10H");
+    const QRect at = rig.View->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY(at.intersects(QRect(9 * rig.View->Cell().Width, 4 * rig.View->Cell().Height, rig.View->Cell().Width,
+                                rig.View->Cell().Height)));
 }
 
 } // namespace yax::test

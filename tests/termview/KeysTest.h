@@ -16,6 +16,7 @@ private slots:
     void acceleratorsHeldBack_data();
     void acceleratorsHeldBack();
     void tabStaysInTheTerminal();
+    void deadKeysAndInputMethods();
 };
 
 } // namespace yax::test

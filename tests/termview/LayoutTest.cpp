@@ -4,6 +4,7 @@
 #include "tests/termview/ViewRig.h"
 
 #include "gui/terminal/TerminalLayout.h"
+#include "options/Options.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -72,6 +73,20 @@ void LayoutTest::computeLayout()
     QCOMPARE(QSize(l.Width, l.Height), fit);
 }
 
+void LayoutTest::wholeCellsOnly()
+{
+    // Half a cell short: the fitted frame may count it, a freely sized window may not.
+    LayoutInput in = Input(636, 376);
+    in.WholeCells = true;
+    const Layout l = ComputeLayout(in);
+    QVERIFY(l.HBar && l.VBar);
+    QCOMPARE(l.VisibleColumns, (636 - 16) / 8);
+    QCOMPARE(l.VisibleRows, (376 - 16) / 16);
+    in = Input(640, 384);
+    in.WholeCells = true;
+    QVERIFY(!ComputeLayout(in).HBar && !ComputeLayout(in).VBar);
+}
+
 void LayoutTest::sizeLimits()
 {
     const SizeLimits s = ComputeSizeLimits(Input(0, 0, 30));
@@ -111,7 +126,7 @@ void LayoutTest::scrollTarget()
     QCOMPARE(ScrollTarget(current, cmd, pos, 10, 24), expected);
 }
 
-void LayoutTest::frameFitsTheCells_data()
+void LayoutTest::windowKeepsTheSizeGiven_data()
 {
     QTest::addColumn<QSize>("offered");
     QTest::addColumn<bool>("hbar");
@@ -120,39 +135,103 @@ void LayoutTest::frameFitsTheCells_data()
     QTest::newRow("between cells") << QSize(500, 333) << true << true;
     QTest::newRow("narrow") << QSize(420, 500) << true << false;
     QTest::newRow("low") << QSize(700, 200) << false << true;
-    QTest::newRow("below the minimum") << QSize(50, 50) << true << true;
 }
 
-void LayoutTest::frameFitsTheCells()
+void LayoutTest::windowKeepsTheSizeGiven()
 {
     QFETCH(QSize, offered);
     QFETCH(bool, hbar);
     QFETCH(bool, vbar);
     ViewRig rig;
     gui::TerminalView* view = rig.View;
-    const int top = rig.Window.geometry().top();
     const QSize chrome = rig.Window.size() - view->size();
     rig.Window.resize(offered + chrome);
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(view->size(), offered);
+    // Nothing shrinks it back to whole cells, and nothing caps it.
+    QTest::qWait(50);
+    QCOMPARE(view->size(), offered);
+    QVERIFY(rig.Window.maximumWidth() >= 10000 && rig.Window.maximumHeight() >= 10000);
 
-    // The window was made to hold exactly the visible cells and the bars.
     const Layout& l = view->CurrentLayout();
-    QTRY_COMPARE(view->size(), QSize(l.Width, l.Height));
     QCOMPARE(l.HBar, hbar);
     QCOMPARE(l.VBar, vbar);
     QCOMPARE(view->HBar()->isVisible(), hbar);
     QCOMPARE(view->VBar()->isVisible(), vbar);
-    QVERIFY(l.VisibleColumns >= 30 && l.VisibleColumns <= 80);
-    QVERIFY(l.VisibleRows >= 5 && l.VisibleRows <= 24);
+    // The cells sit in the middle of the room the bars leave, on the background colour.
     const FontCell cell = view->Cell();
     const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    QCOMPARE(view->size(), QSize(l.VisibleColumns * cell.Width + (vbar ? bar : 0),
-                                 l.VisibleRows * cell.Height + (hbar ? bar : 0)));
-    QCOMPARE(rig.Window.geometry().top(), top);
-    // The limits: 30 columns by 5 rows (less two pixels) up to the whole screen, with
-    // room for both bars.
-    QCOMPARE(view->minimumSize(), QSize(30 * cell.Width + bar, 5 * cell.Height - 2 + bar));
-    QCOMPARE(rig.Window.maximumSize(), chrome + QSize(80 * cell.Width + bar, 24 * cell.Height + bar));
+    const QSize room(offered.width() - (vbar ? bar : 0), offered.height() - (hbar ? bar : 0));
+    const QSize used(l.VisibleColumns * cell.Width, l.VisibleRows * cell.Height);
+    QCOMPARE(view->CellOrigin(), QPoint(std::max(0, (room.width() - used.width()) / 2),
+                                        std::max(0, (room.height() - used.height()) / 2)));
+    QCOMPARE(view->VBar()->geometry().right(), vbar ? offered.width() - 1 : view->VBar()->geometry().right());
+}
+
+void LayoutTest::maximisedWindowCentresTheScreen()
+{
+    ViewRig rig;
+    gui::TerminalView* view = rig.View;
+    Opt.ColorBackground = 4;  // blue
+    rig.HostSends("\x1b[44m\x1b[2J\x1b[HX");
+    rig.Window.showMaximized();
+    QTRY_VERIFY(view->width() > 700);
+    QCOMPARE(rig.Window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(!view->CurrentLayout().HBar && !view->CurrentLayout().VBar);
+    const FontCell cell = view->Cell();
+    const QPoint origin = view->CellOrigin();
+    QCOMPARE(origin.x(), (view->width() - 80 * cell.Width) / 2);
+    QCOMPARE(origin.y(), (view->height() - 24 * cell.Height) / 2);
+    const QImage shown = view->grab().toImage();
+    // Left of the cells and inside the first cell: both the background colour, not black.
+    QCOMPARE(shown.pixelColor(origin.x() / 2, origin.y() + 2), QColor(0, 0, 0xAA));
+    QCOMPARE(shown.pixelColor(origin.x() + cell.Width + 1, origin.y() + 1), QColor(0, 0, 0xAA));
+    // A click in the first cell is a click on cell 0, 0 of the screen.
+    QTest::mousePress(view, Qt::RightButton, {}, origin + QPoint(1, 1));
+    QTest::mouseMove(view, origin + QPoint(cell.Width * 3 - 1, 1));
+    QTest::mouseRelease(view, Qt::RightButton, {}, origin + QPoint(cell.Width * 3 - 1, 1));
+    QCOMPARE(QString::fromStdString(rig.Desktop.Clipboard), QStringLiteral("X"));
+    Opt.ColorBackground = 0;
+}
+
+void LayoutTest::largerCellsGrowTheWindow()
+{
+    ViewRig rig;
+    gui::TerminalView* view = rig.View;
+    const QSize before = view->size();
+    Opt.FontWidth = 9;
+    Opt.FontHeight = 18;
+    view->PaintChanges();
+    QTRY_VERIFY(view->Cell().Width > 8);
+    // The offscreen screen (800 x 600) holds 80 x 24 of the larger cells without bars.
+    const FontCell cell = view->Cell();
+    QTRY_COMPARE(view->size(), QSize(80 * cell.Width, 24 * cell.Height));
+    QVERIFY(view->size().width() > before.width());
+    QVERIFY(!view->CurrentLayout().HBar);
+    Opt.FontWidth = 8;
+    Opt.FontHeight = 16;
+    view->PaintChanges();
+    QTRY_COMPARE(view->size(), before);
+}
+
+void LayoutTest::viewFollowsTheCursor()
+{
+    ViewRig rig;
+    gui::TerminalView* view = rig.View;
+    rig.Window.resize(rig.Window.size() - view->size() + QSize(640, 160));
+    QTRY_VERIFY(view->CurrentLayout().VBar);
+    const int rows = view->CurrentLayout().VisibleRows;
+    QCOMPARE(view->ViewRow(), 0);
+    // The host moves the cursor to the last row: the view goes with it.
+    rig.HostSends("\x1b[24;1Hbottom");
+    QCOMPARE(view->ViewRow(), 24 - rows);
+    QCOMPARE(view->VBar()->value(), 24 - rows);
+    // And back up to the top.
+    rig.HostSends("\x1b[1;1Htop");
+    QCOMPARE(view->ViewRow(), 0);
+    // Scrolling away by hand stays until the cursor moves again.
+    view->ScrollView(Qt::Vertical, ScrollCommand::Position, 10);
+    view->PaintChanges();
+    QCOMPARE(view->ViewRow(), 10);
 }
 
 void LayoutTest::scrollBarCommandsMoveTheView()
@@ -161,7 +240,7 @@ void LayoutTest::scrollBarCommandsMoveTheView()
     gui::TerminalView* view = rig.View;
     const QSize chrome = rig.Window.size() - view->size();
     rig.Window.resize(QSize(400, 200) + chrome);
-    QTRY_COMPARE(view->size(), QSize(view->CurrentLayout().Width, view->CurrentLayout().Height));
+    QTRY_COMPARE(view->size(), QSize(400, 200));
     const int rows = view->CurrentLayout().VisibleRows;
     const int cols = view->CurrentLayout().VisibleColumns;
     QScrollBar* v = view->VBar();
@@ -197,9 +276,10 @@ void LayoutTest::scrollBarCommandsMoveTheView()
     rig.HostSends("\x1b[1;1H\x1b[44m" + std::string(80, ' ') + "\x1b[0m");
     view->ScrollView(Qt::Vertical, ScrollCommand::Position, 0);
     const QImage shown = view->grab().toImage();
-    QCOMPARE(shown.pixelColor(1, 1), QColor(0, 0, 0xAA));
+    const QPoint first = view->CellOrigin() + QPoint(1, 1);
+    QCOMPARE(shown.pixelColor(first), QColor(0, 0, 0xAA));
     view->ScrollView(Qt::Vertical, ScrollCommand::Position, 1);
-    QCOMPARE(view->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+    QCOMPARE(view->grab().toImage().pixelColor(first), QColor(Qt::black));
 
     // Removing a bar puts its axis back to 0.
     rig.Window.resize(QSize(900, 600) + chrome);

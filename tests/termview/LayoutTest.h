@@ -1,7 +1,8 @@
 // The terminal window's layout: whole cells, scroll bars that appear when the window is
 // smaller than the screen and take room from each other, at least 30 columns and 5
-// rows, the size limits, the frame fitted to the cells with its top edge kept, and
-// every scroll-bar command moving the view origin.
+// rows, the size limits, a window that keeps the size the user gives it with the cells
+// centred on the background, larger cells growing the window, the view following the
+// cursor, and every scroll-bar command moving the view origin.
 #pragma once
 
 #include <QObject>
@@ -13,11 +14,15 @@ class LayoutTest : public QObject {
 private slots:
     void computeLayout_data();
     void computeLayout();
+    void wholeCellsOnly();
     void sizeLimits();
     void scrollTarget_data();
     void scrollTarget();
-    void frameFitsTheCells_data();
-    void frameFitsTheCells();
+    void windowKeepsTheSizeGiven_data();
+    void windowKeepsTheSizeGiven();
+    void maximisedWindowCentresTheScreen();
+    void largerCellsGrowTheWindow();
+    void viewFollowsTheCursor();
     void scrollBarCommandsMoveTheView();
     void wheelScrollsTheRows();
 };

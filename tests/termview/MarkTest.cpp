@@ -3,6 +3,7 @@
 
 #include "tests/termview/ViewRig.h"
 
+#include "gui/terminal/SelectionText.h"
 #include "options/Options.h"
 
 #include <QLineEdit>
@@ -137,6 +138,46 @@ void MarkTest::marksInAScrolledView()
     // The view's top-left cell is column 4 of row 1.
     Drag(rig, Qt::LeftButton, At(rig, 1, 0), At(rig, 5, 0));
     QCOMPARE(QString::fromStdString(rig.Desktop.Clipboard), QStringLiteral("abcde"));
+}
+
+void MarkTest::clickWithoutDragMarksNothing()
+{
+    ViewRig rig;
+    rig.HostSends(kScreen);
+    rig.Desktop.Clipboard = "copied elsewhere";
+    rig.Desktop.HasClipboardText = true;
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
+        for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QTest::mouseClick(rig.View, button, mods, At(rig, 1, 0));
+            QCOMPARE(QString::fromStdString(rig.Desktop.Clipboard), QStringLiteral("copied elsewhere"));
+        }
+    QCOMPARE(rig.View->Marking(), MarkKind::None);
+    QCOMPARE(QByteArray::fromStdString(rig.Line.Sent()), QByteArray());
+    // A drag within the letter's row still marks.
+    Drag(rig, Qt::LeftButton, At(rig, 0, 0), At(rig, 1, 0));
+    QCOMPARE(QString::fromStdString(rig.Desktop.Clipboard), QStringLiteral("on"));
+}
+
+void MarkTest::markIsTheSelectionAndMiddleClickSendsIt()
+{
+    ViewRig rig;
+    rig.HostSends(kScreen);
+    Opt.AsciiCrToCrLf = 1;
+    rig.Desktop.Clipboard = "clipboard";
+    rig.Desktop.HasClipboardText = true;
+    Drag(rig, Qt::LeftButton, At(rig, 4, 0), At(rig, 6, 0), Qt::ControlModifier);
+    // The clipboard took the appended text; the selection is the mark alone.
+    QCOMPARE(QString::fromStdString(rig.Desktop.Clipboard), QStringLiteral("clipboard\ntwo"));
+    QCOMPARE(QString::fromStdString(gui::SelectionText()), QStringLiteral("two"));
+    QCOMPARE(QByteArray::fromStdString(rig.Line.Sent()), QByteArray());
+    // The middle button sends it as Shift+Ins sends the clipboard: with a line end.
+    QTest::mouseClick(rig.View, Qt::MiddleButton, {}, At(rig, 20, 10));
+    QCOMPARE(QByteArray::fromStdString(rig.Line.Sent(5)), QByteArray("two\r\n"));
+    // A rectangle of two rows.
+    Drag(rig, Qt::RightButton, At(rig, 5, 1), At(rig, 7, 2));
+    QCOMPARE(QString::fromStdString(gui::SelectionText()), QStringLiteral("abc\nklm"));
+    QTest::mouseClick(rig.View, Qt::MiddleButton, {}, At(rig, 20, 10));
+    QCOMPARE(QByteArray::fromStdString(rig.Line.Sent(10)), QByteArray("abc\r\nklm\r\n"));
 }
 
 } // namespace yax::test

@@ -17,6 +17,8 @@ private slots:
     void ctrlAppendsShiftSends();
     void focusClickOnlyFocuses();
     void marksInAScrolledView();
+    void clickWithoutDragMarksNothing();
+    void markIsTheSelectionAndMiddleClickSendsIt();
 };
 
 } // namespace yax::test

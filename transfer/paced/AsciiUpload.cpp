@@ -22,6 +22,7 @@ constexpr int kLargestChunk = 65;
 } // namespace
 
 void InstallAsciiUploadWindow(AsciiUploadWindow* window) { installedWindow = window; }
+AsciiUploadWindow* TheAsciiUploadWindow() { return installedWindow; }
 
 int AsciiChunkSize(int charDelayMs, int baud)
 {

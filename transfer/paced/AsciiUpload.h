@@ -19,6 +19,8 @@ public:
 };
 
 void InstallAsciiUploadWindow(AsciiUploadWindow* window);
+// The installed window, nullptr without one.
+AsciiUploadWindow* TheAsciiUploadWindow();
 
 // Bytes read and sent per step: by the character delay, or for no delay by the bit rate.
 int AsciiChunkSize(int charDelayMs, int baud);
