@@ -13,8 +13,12 @@
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
+#include "phone/PhoneCommands.h"
+#include "phone/calllog/CallLog.h"
+#include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
 #include "terminal/ProgramTerminal.h"
 #include "transfer/paced/AsciiUpload.h"
 
@@ -41,6 +45,8 @@ const std::set<int> kAvailable = {
     CmdChatField, // performed by the desktop, which owns the chat field
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
+    // XDial and Call Next only start scripts; they come with the script interpreter.
+    CmdPhoneBook, CmdDial, CmdRedial, CmdHangup, CmdModemInit, CmdQuickEntry,
 };
 
 int receivePasses = 0;
@@ -59,6 +65,7 @@ void Second()
 {
     UpdateClock();
     TheDesktop().Refresh();
+    CarrierChanged(CarrierPresent());
     if (ScriptTimer(-1))
         ExecCommand(CmdScriptTimeout);
 }
@@ -97,7 +104,8 @@ void LoadOptions(const std::optional<std::string>& ptr)
 {
     if (OptionsLoad(ptr ? ptr->c_str() : nullptr) == 0) {
         Apply();
-        // Modem initialisation after a load belongs to modem control, which comes later.
+        if (Opt.InitOnLoad)
+            ModemInitializeIfIdle();
     }
     OptionsModified = true;
 }
@@ -340,6 +348,14 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
         break;
     case CmdTimerSet: CommandTimerSet(); break;
     case CmdAsciiSend: CommandAsciiSend(p); break;
+    case CmdPhoneBook: CommandPhoneBook(); break;
+    case CmdDial: CommandDial(); break;
+    case CmdXDial: CommandXDial(p); break;
+    case CmdRedial: CommandRedial(); break;
+    case CmdHangup: CommandHangup(); break;
+    case CmdModemInit: CommandModemInit(); break;
+    case CmdCallNext: CommandCallNext(); break;
+    case CmdQuickEntry: CommandQuickEntry(p); break;
     case CmdExit: return Exit();
     default: break;
     }
@@ -349,11 +365,13 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
 namespace {
 // The deciding values UpdateMenus last applied; -1 = not applied yet.
 int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1, lastTimer = -1;
+int lastDial = -1;
 } // namespace
 
 void ResetMenuStates()
 {
     lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = lastTimer = -1;
+    lastDial = -1;
 }
 
 void UpdateMenus()
@@ -366,6 +384,11 @@ void UpdateMenus()
         lastCarrier = carrierAllows;
         for (int id : {CmdHangup, CmdUpload, CmdDownload, CmdAsciiSend})
             d.SetMenuItem(id, carrierAllows && CommandAvailable(id));
+    }
+    int dial = (Opt.ValidCd && CarrierPresent() ? 1 : 0) | (Dialing.NumberDialled ? 2 : 0) | (Opt.ValidCd ? 4 : 0);
+    if (dial != lastDial) {
+        lastDial = dial;
+        UpdateDialMenus(CommandAvailable);
     }
     int timerRunning = ConnectionTimer.Running;
     if (timerRunning != lastTimer) {

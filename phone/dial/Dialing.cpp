@@ -239,15 +239,15 @@ CallResult WaitForConnection(int ms)
     }
 }
 
-void UpdateDialMenus()
+void UpdateDialMenus(const std::function<bool(int)>& available)
 {
     Desktop& d = TheDesktop();
     const bool carrier = CarrierPresent();
     const bool idle = !(Opt.ValidCd && carrier);
-    d.SetMenuItem(kMenuDial, idle);
-    d.SetMenuItem(kMenuXDial, idle);
-    d.SetMenuItem(kMenuRedial, idle && Dialing.NumberDialled);
-    d.SetMenuItem(kMenuHangup, !Opt.ValidCd || carrier);
+    d.SetMenuItem(kMenuDial, idle && available(kMenuDial));
+    d.SetMenuItem(kMenuXDial, idle && available(kMenuXDial));
+    d.SetMenuItem(kMenuRedial, idle && Dialing.NumberDialled && available(kMenuRedial));
+    d.SetMenuItem(kMenuHangup, (!Opt.ValidCd || carrier) && available(kMenuHangup));
 }
 
 } // namespace yax

@@ -77,7 +77,8 @@ enum class CallResult { Connected, Busy, NoCarrier, NoAnswer, NoDialtone, Error,
 CallResult WaitForConnection(int ms);
 
 // The menu states of dialling: Dial and XDial unless a valid carrier is up, Redial
-// also needs a number dialled, Hangup with a carrier or without ValidCd.
-void UpdateDialMenus();
+// also needs a number dialled, Hangup with a carrier or without ValidCd. Items of
+// commands the program does not perform (available false) stay disabled.
+void UpdateDialMenus(const std::function<bool(int)>& available);
 
 } // namespace yax
