@@ -7,6 +7,8 @@
 #include "app/Session.h"
 #include "app/Startup.h"
 #include "gui/MainWindow.h"
+#include "gui/notebook/QtBoundDialogHost.h"
+#include "gui/phone/PhoneDialogs.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
@@ -87,6 +89,10 @@ int RunApplication(int argc, char** argv)
     InstallWindowStrips(&strips);
     AsciiUploadDialogWindow upload(&window);
     InstallAsciiUploadWindow(&upload);
+    // Bound dialogs outside the notebook (the phone book entry).
+    QtBoundDialogHost boundDialogs(&window);
+    RegisterPhoneDialogs(boundDialogs);
+    InstallBoundDialogHost(&boundDialogs);
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -108,6 +114,7 @@ int RunApplication(int argc, char** argv)
     SaveWindowPos(&window, desktop);
     SessionShutdownWork();
     PortClose();
+    InstallBoundDialogHost(nullptr);
     InstallAsciiUploadWindow(nullptr);
     InstallWindowStrips(nullptr);
     InstallDesktop(nullptr);
