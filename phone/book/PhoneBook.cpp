@@ -100,8 +100,13 @@ int PhoneBookLoad(PhoneBook& book, const std::string& path)
         PhoneEntry e;
         if (ReadFully(fd, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
             break;
-        // A name without its terminator would run into the next field.
-        e.Name[sizeof e.Name - 1] = 0;
+        // Every text ends within its field, as the format has it; a damaged record must
+        // not make a reader run into the next field or past the table.
+        for (char* last : {&e.Name[sizeof e.Name - 1], &e.Number[sizeof e.Number - 1],
+                           &e.SerialParams[sizeof e.SerialParams - 1], &e.OptionFile[sizeof e.OptionFile - 1],
+                           &e.LogFile[sizeof e.LogFile - 1], &e.AutoLogin[sizeof e.AutoLogin - 1],
+                           &e.Memo[sizeof e.Memo - 1], &e.EntryPassword[sizeof e.EntryPassword - 1]})
+            *last = 0;
         book[static_cast<std::size_t>(n++)] = e;
     }
     ::close(fd);
