@@ -11,6 +11,7 @@
 #include "terminal/ProgramTerminal.h"
 #include "terminal/ReceiveDispatch.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace yax {
@@ -70,11 +71,16 @@ void ModemSend(const std::string& text)
 
 void DiscardModemEcho()
 {
+    // A line that never falls silent (a host talking already) would keep the program
+    // here for good; after 10 s the rest is left for the screen.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         while (PortGetByte() != kNoByte) {
+            if (std::chrono::steady_clock::now() >= until)
+                return;
         }
         SleepTicks(20);
-        if (!PortByteReady())
+        if (!PortByteReady() || std::chrono::steady_clock::now() >= until)
             return;
     }
 }

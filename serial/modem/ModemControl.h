@@ -12,7 +12,8 @@ namespace yax {
 // character AND 0x1F ("^M" is a CR), "^^" sends one "^"; everything else as it stands.
 void ModemSend(const std::string& text);
 
-// Reads and drops received bytes until none has come for 400 ms (the modem's echo).
+// Reads and drops received bytes until none has come for 400 ms (the modem's echo), for
+// at most 10 s.
 void DiscardModemEcho();
 
 // The dial command text: DialPrefix, a blank, the number, DialSuffix and CR.
