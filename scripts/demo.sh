@@ -52,11 +52,19 @@ if [ ! -e "$home/PHONEBK" ]; then
     )
 fi
 
-build/tools/modem/yax-modem --numbers "$home/MODEM.NUMBERS" --link "$home/modem" > "$home/yax-modem.out" &
+out="$home/yax-modem.out"
+: > "$out"
+build/tools/modem/yax-modem --numbers "$home/MODEM.NUMBERS" --link "$home/modem" > "$out" &
 modem=$!
 trap 'kill "$modem" 2>/dev/null || true' EXIT
+line=""
 for _ in $(seq 50); do
-    [ -L "$home/modem" ] && break
+    line="$(sed -n 's/^yax-modem: line //p' "$out")"
+    [ -n "$line" ] && break
     sleep 0.1
 done
-build/gui/yax "$@" "$home/modem"
+if [ -z "$line" ]; then
+    echo "demo: yax-modem did not start" >&2
+    exit 1
+fi
+build/gui/yax "$@" "$line"

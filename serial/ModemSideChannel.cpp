@@ -110,57 +110,86 @@ std::unique_ptr<SideChannelLines> attached;
 
 } // namespace
 
-std::string SideChannelDirectory()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/')
-        return std::string(runtime) + "/yax-modem";
-    return "/tmp/yax-modem-" + std::to_string(::getuid());
-}
+namespace {
 
-std::string SideChannelPath(const std::string& ttyPath)
+std::string FallbackDirectory() { return "/tmp/yax-modem-" + std::to_string(::getuid()); }
+
+// "pts-7" for "/dev/pts/7"; empty for any other device.
+std::string SocketName(const std::string& ttyPath)
 {
     static const char kPts[] = "/dev/pts/";
     if (ttyPath.compare(0, sizeof kPts - 1, kPts) != 0)
         return {};
     const std::string number = ttyPath.substr(sizeof kPts - 1);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
         return {};
-    return SideChannelDirectory() + "/pts-" + number;
+    return "pts-" + number;
+}
+
+// Only a directory of our own, closed to others, is trusted to speak for the line.
+bool TrustedDirectory(const std::string& path)
+{
+    struct stat dir{};
+    return ::lstat(path.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode) && dir.st_uid == ::getuid()
+           && (dir.st_mode & 077) == 0;
+}
+
+} // namespace
+
+std::string SideChannelDirectory()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/')
+        return std::string(runtime) + "/yax-modem";
+    return FallbackDirectory();
+}
+
+std::string SideChannelPath(const std::string& ttyPath)
+{
+    const std::string name = SocketName(ttyPath);
+    return name.empty() ? std::string() : SideChannelDirectory() + "/" + name;
+}
+
+std::vector<std::string> SideChannelCandidates(const std::string& ttyPath)
+{
+    const std::string name = SocketName(ttyPath);
+    if (name.empty())
+        return {};
+    std::vector<std::string> paths = {SideChannelDirectory() + "/" + name};
+    if (SideChannelDirectory() != FallbackDirectory())
+        paths.push_back(FallbackDirectory() + "/" + name);
+    return paths;
 }
 
 bool AttachModemSideChannel(int fd)
 {
     DetachModemSideChannel();
-    char name[128];
-    if (::ttyname_r(fd, name, sizeof name) != 0)
-        return false;
-    const std::string path = SideChannelPath(name);
-    if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path))
-        return false;
-    // Only a directory of our own, closed to others, is trusted to speak for the line.
-    struct stat dir{};
-    const std::string dirPath = SideChannelDirectory();
-    if (::lstat(dirPath.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode) || dir.st_uid != ::getuid()
-        || (dir.st_mode & 077) != 0)
-        return false;
     // A test that installed modem lines of its own keeps them.
     if (!UsingTtyModemLines())
         return false;
-    int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (sock < 0)
+    char name[128];
+    if (::ttyname_r(fd, name, sizeof name) != 0)
         return false;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(sock);
-        return false;
+    for (const std::string& path : SideChannelCandidates(name)) {
+        const std::string dir = path.substr(0, path.rfind('/'));
+        if (path.size() >= sizeof(sockaddr_un::sun_path) || !TrustedDirectory(dir))
+            continue;
+        int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (sock < 0)
+            return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(sock);
+            continue;
+        }
+        attached = std::make_unique<SideChannelLines>(sock);
+        attached->Send("DTR 1\n");
+        InstallModemLines(attached.get());
+        return true;
     }
-    attached = std::make_unique<SideChannelLines>(sock);
-    attached->Send("DTR 1\n");
-    InstallModemLines(attached.get());
-    return true;
+    return false;
 }
 
 void DetachModemSideChannel()

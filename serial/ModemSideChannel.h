@@ -8,13 +8,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace yax {
 
-// The directory of the side-channel sockets; empty when no safe one can be named.
+// The directory an emulator puts its side-channel socket in.
 std::string SideChannelDirectory();
-// The socket of a pseudo-terminal path ("/dev/pts/7"); empty for any other device.
+// The socket of a pseudo-terminal path ("/dev/pts/7") in that directory; empty for any
+// other device.
 std::string SideChannelPath(const std::string& ttyPath);
+// Where the program looks for it: the emulator's directory, then the fallback one, so
+// that an emulator started without XDG_RUNTIME_DIR (or with it) is found either way.
+std::vector<std::string> SideChannelCandidates(const std::string& ttyPath);
 
 // After opening fd: when the line is a pseudo-terminal with a side channel, its modem
 // lines come from there (unless a test installed lines of its own). Returns whether a
