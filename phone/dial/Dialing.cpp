@@ -3,7 +3,6 @@
 
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
-#include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "capture/OptionText.h"
 #include "options/Options.h"
