@@ -158,7 +158,7 @@ std::optional<Options> ParseArgs(int argc, char** argv)
 // The side channel's listening socket, in a directory closed to other users.
 int ListenSideChannel(const std::string& path)
 {
-    const std::string dir = yax::SideChannelDirectory();
+    const std::string dir = path.substr(0, path.rfind('/'));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "yax-modem: can't create %s: %s\n", dir.c_str(), std::strerror(errno));
         return -1;
@@ -229,10 +229,17 @@ int main(int argc, char** argv)
     ::tcsetattr(hold, TCSANOW, &tio);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    const std::string sidePath = yax::SideChannelPath(slave);
-    int listener = ListenSideChannel(sidePath);
-    if (listener < 0)
-        return 1;
+    // The socket goes where the terminal program looks first, and also into the
+    // fallback directory, so a program started without XDG_RUNTIME_DIR finds it too.
+    const std::vector<std::string> sidePaths = yax::SideChannelCandidates(slave);
+    std::vector<int> listeners;
+    for (std::size_t i = 0; i < sidePaths.size(); ++i) {
+        int fd = ListenSideChannel(sidePaths[i]);
+        if (fd < 0 && i == 0)
+            return 1;
+        if (fd >= 0)
+            listeners.push_back(fd);
+    }
     if (!options->Link.empty()) {
         ::unlink(options->Link.c_str());
         if (::symlink(slave.c_str(), options->Link.c_str()) != 0) {
@@ -314,7 +321,10 @@ int main(int argc, char** argv)
 
     bool greetPending = false;
     while (!stopRequested) {
-        std::vector<pollfd> fds = {{master, POLLIN, 0}, {listener, POLLIN, 0}};
+        std::vector<pollfd> fds = {{master, POLLIN, 0}};
+        for (int fd : listeners)
+            fds.push_back({fd, POLLIN, 0});
+        const std::size_t sideIndex = fds.size();
         if (side >= 0)
             fds.push_back({side, POLLIN, 0});
         const std::size_t remoteIndex = fds.size();
@@ -332,8 +342,10 @@ int main(int argc, char** argv)
             if (n > 0)
                 modem.FromTerminal(std::string(buf, static_cast<std::size_t>(n)), now);
         }
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
-            int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        for (std::size_t i = 1; ready > 0 && i < sideIndex; ++i) {
+            if (!(fds[i].revents & POLLIN))
+                continue;
+            int client = ::accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (client >= 0) {
                 if (side >= 0)
                     ::close(side);
@@ -342,7 +354,8 @@ int main(int argc, char** argv)
                 sideSend(carrier ? "DCD 1\n" : "DCD 0\n");
             }
         }
-        if (side >= 0 && fds.size() > 2 && fds[2].fd == side && (fds[2].revents & (POLLIN | POLLHUP))) {
+        if (side >= 0 && sideIndex < fds.size() && fds[sideIndex].fd == side
+            && (fds[sideIndex].revents & (POLLIN | POLLHUP))) {
             char buf[256];
             ssize_t n = ::recv(side, buf, sizeof buf, MSG_DONTWAIT);
             if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) {
@@ -393,7 +406,8 @@ int main(int argc, char** argv)
     }
     if (side >= 0)
         sideSend("DCD 0\n");
-    ::unlink(sidePath.c_str());
+    for (std::size_t i = 0; i < listeners.size() && i < sidePaths.size(); ++i)
+        ::unlink(sidePaths[i].c_str());
     if (!options->Link.empty())
         ::unlink(options->Link.c_str());
     return 0;
