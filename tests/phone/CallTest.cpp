@@ -110,7 +110,7 @@ TEST_F(CallTest, RedialAfterBusyDialsTheNumberAgainWithoutItsName)
 
 TEST_F(CallTest, ConnectRateSwitchesTheLineOnlyToLineRates)
 {
-    numbers = "1 demo delay=1 rate=12000\n2 demo delay=1 rate=14400\n3 demo delay=1 rate=2400\n";
+    numbers = "1 demo delay=2 rate=12000\n2 demo delay=2 rate=14400\n3 demo delay=2 rate=2400\n";
     Opt.AutoSpeed = 1;
     Opt.DtrHangup = 1;
     Opt.Baud = 19200;

@@ -16,9 +16,11 @@ namespace yax::test {
 
 class ModemTest : public ::testing::Test {
 protected:
-    // The number table yax-modem gets; a test may change it before StartModem.
-    std::string numbers = "555-0100 demo delay=1\n"
-                          "555-0111 busy delay=1\n";
+    // The number table yax-modem gets; a test may change it before StartModem. The
+    // outcomes come two seconds after the dial, well after the 400 ms of silence that end
+    // the program's discarding of the modem's echo.
+    std::string numbers = "555-0100 demo delay=2\n"
+                          "555-0111 busy delay=2\n";
     void SetUp() override;
     void TearDown() override;
 
