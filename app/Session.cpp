@@ -8,8 +8,12 @@
 #include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "options/OptionsFile.h"
+#include "phone/PhoneCommands.h"
+#include "phone/calllog/CallLog.h"
+#include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
 #include "terminal/PortClient.h"
 
 #include <unistd.h>
@@ -26,6 +30,10 @@ void SessionLoadOptions()
     PortApplySettings();
     // The terminal screen exists before any window shows it.
     StartTerminal();
+    InstallModemTriggers();
+    DialLinks& links = TheDialLinks();
+    links.LoadOptions = [](const std::string& file) { ExecCommand(CmdOptionsLoad, 0, file); };
+    links.ApplyWindowOptions = [] { ApplyWindowOptions(); };
 }
 
 void SessionStartupWork()
@@ -48,13 +56,17 @@ void SessionStartupWork()
     ApplyWindowOptions();
     Refresh();
     CaptureAppend("", 0);
-    // Modem initialisation, the readme in the browse window and the start-up script come
-    // with modem control, the browse window and the script interpreter.
+    BuildQuickAccessMenu();
+    ModemInitializeIfIdle();
+    // The readme in the browse window and the start-up script come with the browse
+    // window and the script interpreter.
     TheDesktop().Refresh();
 }
 
 void SessionShutdownWork()
 {
+    // A connection still open gets its calling-log line.
+    CarrierChanged(false);
     LogCloseAtExit();
     CaptureFree();
     ::unlink("DIALQUE");

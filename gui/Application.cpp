@@ -10,6 +10,8 @@
 #include "capture/clipboard/CodePageMap.h"
 #include "gui/DialogDecorations.h"
 #include "gui/MainWindow.h"
+#include "gui/notebook/QtBoundDialogHost.h"
+#include "gui/phone/PhoneDialogs.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
@@ -112,6 +114,10 @@ int RunApplication(int argc, char** argv)
     InstallAsciiUploadWindow(&upload);
     TransferDialogWindow transferWindow(&window);
     InstallTransferWindow(&transferWindow);
+    // Bound dialogs outside the notebook (the phone book entry).
+    QtBoundDialogHost boundDialogs(&window);
+    RegisterPhoneDialogs(boundDialogs);
+    InstallBoundDialogHost(&boundDialogs);
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -135,6 +141,7 @@ int RunApplication(int argc, char** argv)
         SaveOptionsAtExit(false);
     SessionShutdownWork();
     PortClose();
+    InstallBoundDialogHost(nullptr);
     InstallAsciiUploadWindow(nullptr);
     InstallTransferWindow(nullptr);
     // Taps get what they have not taken yet of the last transfer.

@@ -16,16 +16,15 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
-# Bounded fuzzing runs of the receive path and the emulator, and of the options-file
-# loader (clang's libFuzzer).
+# Bounded fuzzing runs (clang's libFuzzer): the receive path and the emulator, the
+# options-file and phone book loaders, the GIF viewer's decoder.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAX_GUI=OFF -DYAX_BENCH=OFF -DYAX_FUZZ=ON
-cmake --build build-fuzz -j"$jobs" --target fuzz_terminal fuzz_options_file
+cmake --build build-fuzz -j"$jobs" --target fuzz_terminal fuzz_options_file fuzz_phonebook fuzz_gif
 rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/corpus/terminal/* build-fuzz/corpus/
 build-fuzz/tests/fuzz/fuzz_terminal -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus
-# The options-file loader: files of any size and content.
 rm -rf build-fuzz/corpus-options && mkdir -p build-fuzz/corpus-options && cp tests/fuzz/corpus/options/* build-fuzz/corpus-options/
 build-fuzz/tests/fuzz/fuzz_options_file -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-options
-# The GIF viewer's decoder, fed files and recorded tap event streams.
-cmake --build build-fuzz -j"$jobs" --target fuzz_gif
+rm -rf build-fuzz/corpus-phonebook && mkdir -p build-fuzz/corpus-phonebook && cp tests/fuzz/corpus/phonebook/* build-fuzz/corpus-phonebook/
+build-fuzz/tests/fuzz/fuzz_phonebook -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-phonebook
 rm -rf build-fuzz/corpus-gif && mkdir -p build-fuzz/corpus-gif && cp tests/fuzz/corpus/gif/* build-fuzz/corpus-gif/
 build-fuzz/tests/fuzz/fuzz_gif -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-gif

@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "serial/DeviceProbe.h"
 #include "serial/LineSettings.h"
+#include "serial/ModemSideChannel.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortState.h"
 
@@ -113,6 +114,7 @@ int PortReopen(bool quiet)
     ThePort.Exclusive = result.Exclusive;
     ThePort.Lock = std::move(result.Lock);
     ThePort.Lost = false;
+    AttachModemSideChannel(ThePort.Fd);
     ThePort.Counted = ThePort.Reported = CurrentEvents();
     PortApplySettings();
     StatusPopup("Line back: " + ThePort.ReopenPath + " reopened as " + PortParamString(), 0x30);

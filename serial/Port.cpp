@@ -9,6 +9,7 @@
 #include "serial/DeviceNames.h"
 #include "serial/DeviceProbe.h"
 #include "serial/LineSettings.h"
+#include "serial/ModemSideChannel.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortList.h"
 #include "serial/PortState.h"
@@ -91,6 +92,7 @@ int PortOpen()
             ThePort.ReopenPath = ReopenPathFor(candidate.Path);
             ThePort.Shared = Startup.SharedPort;
             ThePort.Lost = false;
+            AttachModemSideChannel(ThePort.Fd);
             if (name.empty()) {
                 Startup.DeviceName = candidate.Path;
                 Startup.DeviceSearched = true;
@@ -149,6 +151,7 @@ int PortSwitch(const std::string& name)
     }
     PortClose();
     Adopt(result);
+    AttachModemSideChannel(ThePort.Fd);
     ThePort.OpenedPath = path;
     ThePort.ReopenPath = ReopenPathFor(path);
     ThePort.Shared = Startup.SharedPort;
@@ -165,6 +168,7 @@ void PortClose()
     if (!PortIsOpen())
         return;
     RestoreLine(ThePort.Fd);
+    DetachModemSideChannel();
     if (ThePort.Exclusive)
         ioctl(ThePort.Fd, TIOCNXCL);
     close(ThePort.Fd);
