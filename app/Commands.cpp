@@ -10,6 +10,7 @@
 #include "app/ThreadCtl.h"
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
+#include "capture/browse/BrowseThread.h"
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
@@ -29,7 +30,7 @@ namespace {
 const std::set<int> kAvailable = {
     CmdFlushReceived, CmdSendTypedByte, CmdFifth, CmdSecond,
     CmdLogOpen, CmdLogClose, CmdLogToggle, CmdLogSetName, CmdCaptureClear, CmdCaptureClearQuiet,
-    CmdLogDefaultName, CmdCaptureLoad, CmdCapturePrint, CmdCaptureEdit,
+    CmdLogDefaultName, CmdCaptureLoad, CmdCapturePrint, CmdCaptureEdit, CmdBrowse, CmdShowReadme,
     CmdOptionsSaveAs, CmdOptionsLoad, CmdOptionsReset,
     CmdSerialReport, CmdNotImplemented1, CmdNotImplemented2,
     CmdSendBreak, CmdEditor, CmdLockMacros, CmdUnlockMacros, CmdShell, CmdTransferShell,
@@ -270,6 +271,8 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdCaptureLoad: CommandCaptureLoad(); break;
     case CmdCapturePrint: CommandCapturePrint(); break;
     case CmdCaptureEdit: CommandCaptureEdit(); break;
+    case CmdBrowse: CommandBrowse(); break;
+    case CmdShowReadme: CommandShowReadme(); break;
     case CmdOptionsSaveAs: SaveOptionsAs(); break;
     case CmdOptionsLoad: LoadOptions(p); break;
     case CmdOptionsReset: ResetOptions(); break;

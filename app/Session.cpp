@@ -48,8 +48,10 @@ void SessionStartupWork()
     ApplyWindowOptions();
     Refresh();
     CaptureAppend("", 0);
-    // Modem initialisation, the readme in the browse window and the start-up script come
-    // with modem control, the browse window and the script interpreter.
+    // Modem initialisation and the start-up script come with modem control and the
+    // script interpreter.
+    if (::access("README.DOC", R_OK) == 0)
+        PostCommand(CmdShowReadme);
     TheDesktop().Refresh();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Dialogs.h"
 
+#include <atomic>
 #include <thread>
 
 namespace yax {
@@ -14,11 +15,21 @@ struct Slot {
     ThreadFunction Function;
     std::thread Thread;
     ThreadQueue Queue;
+    // Set by the thread as its last action: a thread may end on its own (the user
+    // closed its window), and then it no longer counts as running.
+    std::atomic<bool> Ended{false};
 };
 
 Slot slots[kThreadSlots];
 
-bool Running(int slot) { return slots[slot].Thread.joinable(); }
+bool Running(int slot) { return slots[slot].Thread.joinable() && !slots[slot].Ended.load(); }
+
+// Joins a thread that ended on its own, so that the slot can start again.
+void Reap(Slot& s)
+{
+    if (s.Thread.joinable() && s.Ended.load())
+        s.Thread.join();
+}
 
 } // namespace
 
@@ -64,6 +75,7 @@ int ThreadCtl(int op, long arg, int slot)
     switch (op) {
     case kThreadStart:
         if (!Running(slot)) {
+            Reap(s);
             if (!s.Function) {
                 StatusPopup("Can't start task", 0);
                 return -1;
@@ -72,8 +84,12 @@ int ThreadCtl(int op, long arg, int slot)
             ThreadRequest stale;
             while (s.Queue.TryNext(stale)) {
             }
+            s.Ended.store(false);
             try {
-                s.Thread = std::thread([&s] { s.Function(s.Queue); });
+                s.Thread = std::thread([&s] {
+                    s.Function(s.Queue);
+                    s.Ended.store(true);
+                });
             } catch (const std::system_error&) {
                 StatusPopup("Can't start task", 0);
                 return -1;
@@ -81,15 +97,17 @@ int ThreadCtl(int op, long arg, int slot)
         }
         return 0;
     case kThreadStop:
-        if (!Running(slot))
+        if (!Running(slot)) {
+            Reap(s);
             return -1;
+        }
         s.Queue.Post({kThreadRequestEnd, 0});
         ThreadCtl(kThreadWait, 0, slot);
         return 0;
     case kThreadQuery:
         return Running(slot) ? 1 : 0;
     case kThreadWait:
-        if (Running(slot))
+        if (s.Thread.joinable())
             s.Thread.join();
         return 0;
     default:

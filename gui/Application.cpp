@@ -10,6 +10,7 @@
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
+#include "gui/browse/BrowseHost.h"
 #include "gui/status/AsciiUploadDialog.h"
 #include "gui/status/WindowStrips.h"
 #include "transfer/paced/AsciiUpload.h"
@@ -87,6 +88,7 @@ int RunApplication(int argc, char** argv)
     InstallWindowStrips(&strips);
     AsciiUploadDialogWindow upload(&window);
     InstallAsciiUploadWindow(&upload);
+    BrowseHost browse(&window);
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -106,6 +108,7 @@ int RunApplication(int argc, char** argv)
         app.exec();
 
     SaveWindowPos(&window, desktop);
+    browse.Shutdown();
     SessionShutdownWork();
     PortClose();
     InstallAsciiUploadWindow(nullptr);
