@@ -72,6 +72,9 @@ std::size_t DisplayLineOf(std::string_view text, std::size_t pos, int cols)
 {
     if (pos >= text.size())
         return text.empty() ? 0 : PrevDisplayLine(text, text.size(), cols);
+    // LFs belong to the line before them (they follow its last byte or its CR).
+    while (pos > 0 && text[pos] == kLf)
+        --pos;
     std::size_t s = CaptureLineStart(text, pos);
     for (;;) {
         std::size_t next = NextDisplayLine(text, s, cols);

@@ -144,8 +144,20 @@ private:
             CaptureReader reader;
             text = m_view.MarkedText(kind, UnpackCell(arg, 3), UnpackCell(arg, 27), ViewOf(reader));
         }
-        if (!text.empty())
-            m_surface.Copy(m_codePage.ToUtf8(text), append);
+        if (text.empty())
+            return;
+        // Each row in the desktop's characters; the line ends stay line ends.
+        std::string utf8;
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t end = text.find('\n', from);
+            utf8 += m_codePage.ToUtf8(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+            if (end == std::string::npos)
+                break;
+            utf8 += '\n';
+            from = end + 1;
+        }
+        m_surface.Copy(utf8, append);
         m_repaint = true;
     }
 

@@ -61,8 +61,8 @@ public:
     void Draw(const BrowsePage& page) override
     {
         int drawn = m_picture.Draw(page);
-        Queue([h = m_host, s = m_session, image = m_picture.Image(), bar = page.Bar, drawn] {
-            h->ShowPage(s, image, bar, drawn);
+        Queue([h = m_host, s = m_session, image = m_picture.Image(), page, drawn] {
+            h->ShowPage(s, image, page, drawn);
         });
     }
     void Activate() override { Queue([h = m_host, s = m_session] { h->ActivateWindow(s); }); }
@@ -135,12 +135,13 @@ void BrowseHost::OpenWindow(int session, int cols, int rows)
     emit WindowOpened();
 }
 
-void BrowseHost::ShowPage(int session, const QImage& image, const BrowseBar& bar, int rowsDrawn)
+void BrowseHost::ShowPage(int session, const QImage& image, const BrowsePage& page, int rowsDrawn)
 {
     if (session != m_windowSession || !m_window)
         return;
     m_rowsDrawn = rowsDrawn;
-    m_window->ShowPage(image, bar);
+    m_pageText = page.Cells;
+    m_window->ShowPage(image, page.Bar);
 }
 
 void BrowseHost::ActivateWindow(int session)

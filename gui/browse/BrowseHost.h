@@ -13,6 +13,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <string>
+#include <vector>
+
 namespace yax::gui {
 
 constexpr const char* kBrowsePosKey = "BrowsePos";
@@ -30,10 +33,12 @@ public:
     BrowseWindow* Window() const { return m_window; }
     // Rows drawn by the thread for the last page (how much a move had to draw).
     int RowsDrawnLast() const { return m_rowsDrawn; }
+    // The characters of the page shown last, line by line.
+    const std::vector<std::string>& PageText() const { return m_pageText; }
 
     // What the thread asks for, queued to the main thread.
     void OpenWindow(int session, int cols, int rows);
-    void ShowPage(int session, const QImage& image, const BrowseBar& bar, int rowsDrawn);
+    void ShowPage(int session, const QImage& image, const BrowsePage& page, int rowsDrawn);
     void ActivateWindow(int session);
     void CopyText(const std::string& text, bool append);
     void ShowFound(int session, FindOutcome outcome);
@@ -52,6 +57,7 @@ private:
     int m_session = 0;
     int m_windowSession = -1;
     int m_rowsDrawn = 0;
+    std::vector<std::string> m_pageText;
 };
 
 } // namespace yax::gui
