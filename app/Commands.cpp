@@ -15,6 +15,8 @@
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
 #include "phone/timer/ConnTimer.h"
+#include "resources/StringIds.h"
+#include "script/Script.h"
 #include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
 #include "transfer/paced/AsciiUpload.h"
@@ -40,15 +42,29 @@ const std::set<int> kAvailable = {
     CmdClearScreen, CmdExit,
     CmdTimerReset, CmdTimerStop, CmdTimerGo, CmdTimerSet, CmdAsciiSend,
     CmdChatField, // performed by the desktop, which owns the chat field
+    CmdScriptStart, CmdScriptWaitMatched, CmdScriptTimeout, CmdScriptStop, CmdScriptTick,
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
 };
 
 int receivePasses = 0;
 
+// Asks before a running script is replaced; true when none runs (any more).
+bool ScriptCheck()
+{
+    if (!ScriptRunning)
+        return true;
+    if (!AskYesNo(nullptr, LoadMsg(kMsgCancelRunningScript)))
+        return false;
+    ScriptStep(ScriptEvent::Stop);
+    return true;
+}
+
 void Fifth()
 {
     UpdateMenus();
+    if (ScriptRunning && !TransferActive)
+        ExecCommand(CmdScriptTick);
     if (!TransferActive) {
         if (Opt.LedMode == 0 && !(PortStatus & kLampHostControl))
             PortStatus &= ~kLampSd;
@@ -271,6 +287,30 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdCaptureLoad: CommandCaptureLoad(); break;
     case CmdCapturePrint: CommandCapturePrint(); break;
     case CmdCaptureEdit: CommandCaptureEdit(); break;
+    case CmdScriptStart:
+        SetScriptCommandRunner(ExecCommand);
+        if (ScriptCheck())
+            RunScript(p);
+        break;
+    case CmdScriptWaitMatched:
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Matched);
+        break;
+    case CmdScriptTimeout:
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Timeout);
+        break;
+    case CmdScriptTick:
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Tick);
+        break;
+    case CmdScriptStop:
+        if (ScriptRunning) {
+            ScriptStep(ScriptEvent::Stop);
+            Refresh();
+            StatusPopup(LoadMsg(kMsgScriptStopped), 0);
+        }
+        break;
     case CmdBrowse: CommandBrowse(); break;
     case CmdShowReadme: CommandShowReadme(); break;
     case CmdOptionsSaveAs: SaveOptionsAs(); break;
@@ -351,11 +391,13 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
 
 namespace {
 // The deciding values UpdateMenus last applied; -1 = not applied yet.
+int lastScript = -1;
 int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1, lastTimer = -1;
 } // namespace
 
 void ResetMenuStates()
 {
+    lastScript = -1;
     lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = lastTimer = -1;
 }
 
@@ -364,6 +406,11 @@ void UpdateMenus()
     // Each group is applied again only when its deciding value changed.
     Desktop& d = TheDesktop();
 
+    if (ScriptRunning != lastScript) {
+        lastScript = ScriptRunning;
+        d.SetMenuItem(CmdScriptStart, !ScriptRunning);
+        d.SetMenuItem(CmdScriptStop, ScriptRunning != 0);
+    }
     int carrierAllows = !Opt.ValidCd || CarrierPresent();
     if (carrierAllows != lastCarrier) {
         lastCarrier = carrierAllows;

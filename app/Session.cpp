@@ -8,6 +8,7 @@
 #include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "options/OptionsFile.h"
+#include "script/Script.h"
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
 #include "terminal/PortClient.h"
@@ -48,16 +49,20 @@ void SessionStartupWork()
     ApplyWindowOptions();
     Refresh();
     CaptureAppend("", 0);
-    // Modem initialisation and the start-up script come with modem control and the
-    // script interpreter.
+    // Modem initialisation comes with modem control.
     if (::access("README.DOC", R_OK) == 0)
         PostCommand(CmdShowReadme);
+    // The start-up script runs once the window is up (after the readme).
+    if (!Startup.StartupScript.empty() && ::access(Startup.StartupScript.c_str(), R_OK) == 0)
+        PostCommand(CmdScriptStart, 0, Startup.StartupScript);
     TheDesktop().Refresh();
 }
 
 void SessionShutdownWork()
 {
     LogCloseAtExit();
+    if (ScriptRunning)
+        ScriptStep(ScriptEvent::Stop);
     CaptureFree();
     ::unlink("DIALQUE");
     StopTerminal();

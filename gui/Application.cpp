@@ -12,10 +12,12 @@
 #include "gui/WindowPos.h"
 #include "gui/browse/BrowseHost.h"
 #include "gui/status/AsciiUploadDialog.h"
+#include "gui/status/StatusLine.h"
 #include "gui/status/WindowStrips.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
 #include "resources/StringIds.h"
+#include "script/Script.h"
 #include "serial/Port.h"
 
 #include <QApplication>
@@ -89,6 +91,7 @@ int RunApplication(int argc, char** argv)
     AsciiUploadDialogWindow upload(&window);
     InstallAsciiUploadWindow(&upload);
     BrowseHost browse(&window);
+    StatusLine::SetScriptRunningQuery([] { return ScriptRunning != 0; });
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
