@@ -3,11 +3,13 @@
 
 #include "app/Commands.h"
 #include "app/Desktop.h"
+#include "app/Dialogs.h"
 #include "app/Platform.h"
 #include "app/Startup.h"
 #include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "options/OptionsFile.h"
+#include "script/DefaultScripts.h"
 #include "script/Script.h"
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
@@ -52,6 +54,11 @@ void SessionStartupWork()
     // Modem initialisation comes with modem control.
     if (::access("README.DOC", R_OK) == 0)
         PostCommand(CmdShowReadme);
+    if (!Startup.ProgramDir.empty()) {
+        std::string failed = InstallDefaultScripts(Startup.ProgramDir + "/SCRIPT");
+        if (!failed.empty())
+            StatusPopup("Can't write " + failed, 0);
+    }
     // The start-up script runs once the window is up (after the readme).
     if (!Startup.StartupScript.empty() && ::access(Startup.StartupScript.c_str(), R_OK) == 0)
         PostCommand(CmdScriptStart, 0, Startup.StartupScript);
