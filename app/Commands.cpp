@@ -14,10 +14,14 @@
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
+#include "phone/PhoneCommands.h"
+#include "phone/calllog/CallLog.h"
+#include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
 #include "resources/StringIds.h"
 #include "script/Script.h"
 #include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
 #include "terminal/ProgramTerminal.h"
 #include "transfer/paced/AsciiUpload.h"
 
@@ -45,6 +49,8 @@ const std::set<int> kAvailable = {
     CmdScriptStart, CmdScriptWaitMatched, CmdScriptTimeout, CmdScriptStop, CmdScriptTick,
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
+    // XDial and Call Next only start scripts; they come with the script interpreter.
+    CmdPhoneBook, CmdDial, CmdRedial, CmdHangup, CmdModemInit, CmdQuickEntry,
 };
 
 int receivePasses = 0;
@@ -76,6 +82,7 @@ void Second()
 {
     UpdateClock();
     TheDesktop().Refresh();
+    CarrierChanged(CarrierPresent());
     if (ScriptTimer(-1))
         ExecCommand(CmdScriptTimeout);
 }
@@ -114,7 +121,8 @@ void LoadOptions(const std::optional<std::string>& ptr)
 {
     if (OptionsLoad(ptr ? ptr->c_str() : nullptr) == 0) {
         Apply();
-        // Modem initialisation after a load belongs to modem control, which comes later.
+        if (Opt.InitOnLoad)
+            ModemInitializeIfIdle();
     }
     OptionsModified = true;
 }
@@ -383,6 +391,14 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
         break;
     case CmdTimerSet: CommandTimerSet(); break;
     case CmdAsciiSend: CommandAsciiSend(p); break;
+    case CmdPhoneBook: CommandPhoneBook(); break;
+    case CmdDial: CommandDial(); break;
+    case CmdXDial: CommandXDial(p); break;
+    case CmdRedial: CommandRedial(); break;
+    case CmdHangup: CommandHangup(); break;
+    case CmdModemInit: CommandModemInit(); break;
+    case CmdCallNext: CommandCallNext(); break;
+    case CmdQuickEntry: CommandQuickEntry(p); break;
     case CmdExit: return Exit();
     default: break;
     }
@@ -393,12 +409,14 @@ namespace {
 // The deciding values UpdateMenus last applied; -1 = not applied yet.
 int lastScript = -1;
 int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1, lastTimer = -1;
+int lastDial = -1;
 } // namespace
 
 void ResetMenuStates()
 {
     lastScript = -1;
     lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = lastTimer = -1;
+    lastDial = -1;
 }
 
 void UpdateMenus()
@@ -416,6 +434,11 @@ void UpdateMenus()
         lastCarrier = carrierAllows;
         for (int id : {CmdHangup, CmdUpload, CmdDownload, CmdAsciiSend})
             d.SetMenuItem(id, carrierAllows && CommandAvailable(id));
+    }
+    int dial = (Opt.ValidCd && CarrierPresent() ? 1 : 0) | (Dialing.NumberDialled ? 2 : 0) | (Opt.ValidCd ? 4 : 0);
+    if (dial != lastDial) {
+        lastDial = dial;
+        UpdateDialMenus(CommandAvailable);
     }
     int timerRunning = ConnectionTimer.Running;
     if (timerRunning != lastTimer) {

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace yax {
+
+class PhoneBookDialog;
 
 enum class BoxKind { Info, Warning, Error };
 
@@ -88,6 +91,18 @@ public:
     // Runs the settings notebook at a page (a page's dialog id, 0 for the first page).
     // True when the user confirmed it; the options record then holds the new values.
     virtual bool RunSettingsNotebook(int page) = 0;
+
+    // The Modem menu's quick-access items (ids 8201 and up, after a separator); an empty
+    // list removes them.
+    virtual void SetQuickAccessItems(const std::vector<std::pair<int, std::string>>& items) { (void)items; }
+    // The phone book dialog over the dialog's table. Returns 1 (OK, also the close box),
+    // 2 (Cancel) or 20100 (Dial, with the chosen slots in dialSlots).
+    virtual int RunPhoneBook(PhoneBookDialog& dialog, std::vector<int>& dialSlots)
+    {
+        (void)dialog;
+        (void)dialSlots;
+        return 2;
+    }
 
     // Lower layers ask for the status line and the menu states to be brought up to date
     // (the desktop redraws the status line and runs UpdateMenus), or for the lamps alone

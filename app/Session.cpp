@@ -11,8 +11,12 @@
 #include "options/OptionsFile.h"
 #include "script/DefaultScripts.h"
 #include "script/Script.h"
+#include "phone/PhoneCommands.h"
+#include "phone/calllog/CallLog.h"
+#include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
 #include "terminal/PortClient.h"
 
 #include <unistd.h>
@@ -29,6 +33,14 @@ void SessionLoadOptions()
     PortApplySettings();
     // The terminal screen exists before any window shows it.
     StartTerminal();
+    InstallModemTriggers();
+    DialLinks& links = TheDialLinks();
+    links.LoadOptions = [](const std::string& file) { ExecCommand(CmdOptionsLoad, 0, file); };
+    links.ApplyWindowOptions = [] { ApplyWindowOptions(); };
+    links.ScriptRunning = [] { return ScriptRunning != 0; };
+    links.StopScript = [] { ScriptStep(ScriptEvent::Stop); };
+    // Queued: a dial from inside a running script must not replace it mid-statement.
+    links.StartScript = [](const std::string& file) { PostCommand(CmdScriptStart, 0, file); };
 }
 
 void SessionStartupWork()
@@ -51,7 +63,8 @@ void SessionStartupWork()
     ApplyWindowOptions();
     Refresh();
     CaptureAppend("", 0);
-    // Modem initialisation comes with modem control.
+    BuildQuickAccessMenu();
+    ModemInitializeIfIdle();
     if (::access("README.DOC", R_OK) == 0)
         PostCommand(CmdShowReadme);
     if (!Startup.ProgramDir.empty()) {
@@ -67,6 +80,8 @@ void SessionStartupWork()
 
 void SessionShutdownWork()
 {
+    // A connection still open gets its calling-log line.
+    CarrierChanged(false);
     LogCloseAtExit();
     if (ScriptRunning)
         ScriptStep(ScriptEvent::Stop);

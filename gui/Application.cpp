@@ -7,6 +7,8 @@
 #include "app/Session.h"
 #include "app/Startup.h"
 #include "gui/MainWindow.h"
+#include "gui/notebook/QtBoundDialogHost.h"
+#include "gui/phone/PhoneDialogs.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
@@ -92,6 +94,10 @@ int RunApplication(int argc, char** argv)
     InstallAsciiUploadWindow(&upload);
     BrowseHost browse(&window);
     StatusLine::SetScriptRunningQuery([] { return ScriptRunning != 0; });
+    // Bound dialogs outside the notebook (the phone book entry).
+    QtBoundDialogHost boundDialogs(&window);
+    RegisterPhoneDialogs(boundDialogs);
+    InstallBoundDialogHost(&boundDialogs);
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -114,6 +120,7 @@ int RunApplication(int argc, char** argv)
     browse.Shutdown();
     SessionShutdownWork();
     PortClose();
+    InstallBoundDialogHost(nullptr);
     InstallAsciiUploadWindow(nullptr);
     InstallWindowStrips(nullptr);
     InstallDesktop(nullptr);

@@ -11,6 +11,7 @@
 #include "gui/StatusPopup.h"
 #include "gui/TonePlayer.h"
 #include "gui/notebook/SettingsNotebook.h"
+#include "gui/phone/PhoneDialogs.h"
 #include "gui/status/WindowStrips.h"
 
 #include <QApplication>
@@ -280,6 +281,17 @@ void QtDesktop::SetMenuItem(int id, bool enabled)
 }
 
 bool QtDesktop::MenuItemEnabled(int id) { return m_main && m_main->MenuItemEnabled(id); }
+
+void QtDesktop::SetQuickAccessItems(const std::vector<std::pair<int, std::string>>& items)
+{
+    if (m_main)
+        yax::gui::SetQuickAccessItems(*m_main, items);
+}
+
+int QtDesktop::RunPhoneBook(PhoneBookDialog& dialog, std::vector<int>& dialSlots)
+{
+    return RunPhoneBookWindow(m_main, dialog, dialSlots);
+}
 
 bool QtDesktop::RunSettingsNotebook(int page)
 {

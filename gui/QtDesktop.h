@@ -75,6 +75,8 @@ public:
     void SetMenuItem(int id, bool enabled) override;
     bool MenuItemEnabled(int id) override;
     bool RunSettingsNotebook(int page) override;
+    void SetQuickAccessItems(const std::vector<std::pair<int, std::string>>& items) override;
+    int RunPhoneBook(PhoneBookDialog& dialog, std::vector<int>& dialSlots) override;
     void Refresh() override;
     void RedrawLamps() override;
     void ApplyStripOptions() override;

@@ -8,12 +8,14 @@
 #include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "options/Options.h"
+#include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
 #include "resources/StringIds.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptText.h"
 #include "script/ScriptVariables.h"
 #include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
 #include "terminal/LineTail.h"
 #include "terminal/ProgramTerminal.h"
 #include "terminal/ReceiveDispatch.h"
@@ -690,11 +692,16 @@ Outcome Act(ScriptAction act, const std::vector<std::string>& a, const std::vect
         }
         break;
     case ScriptAction::Dial:
-    case ScriptAction::Redial:
-    case ScriptAction::Hangup:
-        ScriptError("Dialing is not available to scripts in this version");
-        SetResult("##ERROR##");
+        if (argc > 0) {
+            std::string number = a[0];
+            DecodeCaret(number);
+            Dial(number.substr(0, strnlen(number.data(), number.size())));
+        } else {
+            DialAsk();
+        }
         break;
+    case ScriptAction::Redial: Redial(); break;
+    case ScriptAction::Hangup: HangupLine(); break;
     case ScriptAction::Baud: PortSetParams(a[0].c_str()); break;
     case ScriptAction::Logging: RunCommand(n[0] != 0 ? kCmdLogOpen : kCmdLogClose); break;
     case ScriptAction::LogName: LogSetName(a[0]); break;
@@ -709,10 +716,19 @@ Outcome Act(ScriptAction act, const std::vector<std::string>& a, const std::vect
         else
             SetTimerStart(a[0]);
         break;
-    case ScriptAction::SetUnit: Bell(); break;
+    case ScriptAction::SetUnit:
+        if (a[0].size() == 1) {
+            SetUnitZone(static_cast<char>(std::tolower(static_cast<unsigned char>(a[0][0]))));
+            TheDesktop().Refresh();
+        } else {
+            Bell();
+        }
+        break;
     case ScriptAction::SetEmu:
         if (n[0] >= 1 && n[0] <= 3) {
             Opt.Emulation = n[0];
+            if (const auto& apply = TheDialLinks().ApplyWindowOptions)
+                apply();
             TheDesktop().Refresh();
         }
         break;

@@ -16,8 +16,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
 
-# A bounded fuzzing run of the receive path and the emulator (clang's libFuzzer).
+# Bounded fuzzing runs of the receive path and the emulator, and of the phone book
+# loader (clang's libFuzzer).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAX_GUI=OFF -DYAX_BENCH=OFF -DYAX_FUZZ=ON
-cmake --build build-fuzz -j"$jobs" --target fuzz_terminal
+cmake --build build-fuzz -j"$jobs" --target fuzz_terminal fuzz_phonebook
 rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/corpus/terminal/* build-fuzz/corpus/
 build-fuzz/tests/fuzz/fuzz_terminal -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus
+rm -rf build-fuzz/corpus-phonebook && mkdir -p build-fuzz/corpus-phonebook && cp tests/fuzz/corpus/phonebook/* build-fuzz/corpus-phonebook/
+build-fuzz/tests/fuzz/fuzz_phonebook -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-phonebook

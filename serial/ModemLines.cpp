@@ -33,4 +33,6 @@ ModemLines& TheModemLines() { return *installed; }
 
 void InstallModemLines(ModemLines* lines) { installed = lines ? lines : &ttyLines; }
 
+bool UsingTtyModemLines() { return installed == &ttyLines; }
+
 } // namespace yax

@@ -20,5 +20,7 @@ public:
 ModemLines& TheModemLines();
 // nullptr goes back to the tty's own ioctls.
 void InstallModemLines(ModemLines* lines);
+// Whether the tty's own ioctls are in use (nothing else installed).
+bool UsingTtyModemLines();
 
 } // namespace yax

@@ -7,6 +7,7 @@
 #include "serial/DeviceNames.h"
 #include "serial/DeviceProbe.h"
 #include "serial/LineSettings.h"
+#include "serial/ModemSideChannel.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortState.h"
 
@@ -83,6 +84,7 @@ int PortOpen()
         }
         if (result.Fd >= 0) {
             Adopt(result);
+            AttachModemSideChannel(ThePort.Fd);
             if (name.empty()) {
                 Startup.DeviceName = candidate.Path;
                 Startup.DeviceSearched = true;
@@ -108,6 +110,7 @@ void PortClose()
     if (!PortIsOpen())
         return;
     RestoreLine(ThePort.Fd);
+    DetachModemSideChannel();
     if (ThePort.Exclusive)
         ioctl(ThePort.Fd, TIOCNXCL);
     close(ThePort.Fd);

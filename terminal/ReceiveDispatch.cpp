@@ -62,6 +62,8 @@ int ReceiveDispatch::ProcessReceived()
         }
 
         if (c == '\r' || c == '\n') {
+            if (m_hooks.LineEnded && m_tail.Length() > 0)
+                m_hooks.LineEnded(m_tail.Text(), m_tail.Length());
             if (matched)
                 m_keepTail = true;
             else

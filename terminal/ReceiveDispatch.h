@@ -22,6 +22,9 @@ struct ReceiveHooks {
     // The trigger table: true when a trigger matched (the chunk then closes). A match
     // takes its characters back from the chunk with TakeBackMatching().
     std::function<bool(const char* line, int length)> CheckTriggers;
+    // The line ends (CR or LF): the tail as it stood before it is cleared. A message
+    // whose last field ends with the line (a CONNECT rate) is decided here.
+    std::function<void(const char* line, int length)> LineEnded;
     // The plug-ins' auto-start strings: the length of the one that matched, or 0; that
     // many bytes are taken back from the chunk.
     std::function<int(const char* line, int length)> PipAutoStart;

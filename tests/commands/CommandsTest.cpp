@@ -208,7 +208,7 @@ TEST_F(CommandsTest, MenuStatesFollowTheirDecidingValues)
     EXPECT_FALSE(desktop.MenuItems[CmdLockMacros]);
     EXPECT_TRUE(desktop.MenuItems[CmdUnlockMacros]);
     // Items of commands still to come are never enabled.
-    EXPECT_FALSE(CommandAvailable(CmdDial));
+    EXPECT_FALSE(CommandAvailable(CmdXDial));
     EXPECT_FALSE(desktop.MenuItems[CmdUpload]);
 }
 

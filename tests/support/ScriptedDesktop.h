@@ -59,6 +59,10 @@ public:
     std::deque<std::optional<std::vector<std::string>>> MultiFileAnswers;
     // Whether the notebook is confirmed; an empty queue cancels it.
     std::deque<bool> NotebookAnswers;
+    // The quick-access items of the Modem menu as last set.
+    std::vector<std::pair<int, std::string>> QuickAccess;
+    // Plays the phone book dialog; without it the dialog is cancelled.
+    std::function<int(PhoneBookDialog&, std::vector<int>&)> PhoneBookScript;
     // Called by PumpMessages, e.g. to feed the other end of a line.
     std::function<void()> OnPump;
 
@@ -97,6 +101,12 @@ public:
     void SetMenuItem(int id, bool enabled) override { MenuItems[id] = enabled; }
     bool MenuItemEnabled(int id) override;
     bool RunSettingsNotebook(int page) override;
+    void SetQuickAccessItems(const std::vector<std::pair<int, std::string>>& items) override { QuickAccess = items; }
+    int RunPhoneBook(PhoneBookDialog& dialog, std::vector<int>& dialSlots) override
+    {
+        Log.push_back("phonebook");
+        return PhoneBookScript ? PhoneBookScript(dialog, dialSlots) : 2;
+    }
     void Refresh() override { ++Refreshes; }
     void RedrawLamps() override { ++LampRedraws; }
     void ApplyStripOptions() override { ++StripApplications; }
