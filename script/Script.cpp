@@ -46,7 +46,7 @@ constexpr std::size_t kResponseMax = 80;
 constexpr int32_t kMaxSeconds = INT_MAX / 1000;
 constexpr int kMaxBeeps = 100;
 constexpr int kCmdLogOpen = 8014, kCmdLogClose = 8015, kCmdClearQuiet = 8019, kCmdLoadOptions = 8027,
-              kCmdTimerReset = 8036, kCmdExit = 8198;
+              kCmdTimerReset = 8036, kCmdExit = 8198, kCmdScriptStart = 8044;
 
 struct Context {
     Context* Parent = nullptr;
@@ -78,6 +78,9 @@ std::unique_ptr<Context> top;
 Context* cur = nullptr;
 std::size_t cursor = 0;
 bool busy = false;
+// A Stop that came while a statement ran (from a dialog's nested loop): carried out
+// when the statement is done, so no context goes away under it.
+bool stopPending = false;
 std::string statementBuffer, sourceBuffer;
 std::array<Response, kResponses> responses;
 ScriptCommandRunner runner = nullptr;
@@ -787,6 +790,15 @@ ScriptAction CurrentAction()
     return cur && cur->Current >= 0 ? ScriptKeywords()[cur->Current].Action : ScriptAction::Control;
 }
 
+// Ends every level: the contexts go from the innermost outwards.
+void StopAll()
+{
+    Trace("exit");
+    while (cur && cur->Parent)
+        EndCurrent();
+    EndTop();
+}
+
 void Run(int budget)
 {
     busy = true;
@@ -829,6 +841,11 @@ void Run(int budget)
         if (NotExecuted(statement))
             continue;
         Outcome outcome = Execute(statement);
+        if (stopPending) {
+            stopPending = false;
+            StopAll();
+            return;
+        }
         if (outcome == Outcome::Ended) {
             if (!EndCurrent())
                 return;
@@ -855,6 +872,12 @@ void ScriptError(const std::string& message)
 
 bool RunScript(const std::optional<std::string>& path)
 {
+    // Asked for from inside a running statement (a dialog's nested loop): once that
+    // statement is done.
+    if (busy) {
+        TheDesktop().PostCommand(kCmdScriptStart, 0, path);
+        return false;
+    }
     ScriptRunning = 0;
     std::string file;
     if (path && !path->empty()) {
@@ -906,11 +929,11 @@ void ScriptStep(ScriptEvent event)
         break;
     }
     case ScriptEvent::Stop:
-        // The next statement is an exit that ends every level.
-        Trace("exit");
-        while (cur && cur->Parent)
-            EndCurrent();
-        EndTop();
+        WaitLength = 0;
+        if (busy)
+            stopPending = true;
+        else
+            StopAll();
         return;
     }
     if (busy)
