@@ -58,12 +58,15 @@ private:
             return nullptr;
         return host->Window();
     }
-    // Waits until the browse thread has served everything posted so far.
+    // Waits until the browse thread has served everything posted so far: a repaint is
+    // asked for, and the pages shown until none has come for a while.
     void Settle()
     {
         QSignalSpy shown(host->Window(), &gui::BrowseWindow::PageShown);
         ThreadCtl(18, 0, 0);
         QVERIFY(shown.wait(5000));
+        while (shown.wait(300)) {
+        }
     }
 
 private slots:
