@@ -4,8 +4,11 @@
 #include "app/Platform.h"
 #include "phone/calllog/CallLog.h"
 #include "phone/timer/ConnTimer.h"
+#include "script/DefaultScripts.h"
 #include "script/Script.h"
+#include "phone/dial/Dialing.h"
 #include "serial/Port.h"
+#include "terminal/LineTail.h"
 #include "terminal/ProgramTerminal.h"
 #include "tests/phone/ModemFixture.h"
 
@@ -49,6 +52,46 @@ TEST_F(ScriptDialTest, DialsWaitsForTheHostAndHangsUp)
     EXPECT_NE(CaptureText().find("Unknown command: writel"), std::string::npos)
         << "the script went on after the greeting";
     ASSERT_TRUE(RunUntil([] { return !CarrierState; })) << "hangup without a question";
+}
+
+} // namespace
+} // namespace yax::test
+
+namespace yax::test {
+namespace {
+
+TEST_F(ScriptDialTest, XDialScriptDialsAndLogsIn)
+{
+    StartModem();
+    ASSERT_EQ(InstallDefaultScripts(home.Path()), "");
+    // The parameter text as the phone book leaves it for XDIAL.
+    const std::string param = "|BOX=Demo|LOG=|W1=demo>|S1=T^M|TEL=555-0100";
+    TheLineTail()->Set(param.data(), static_cast<int>(param.size()));
+    ASSERT_TRUE(RunScript(home.Path("XDIAL")));
+    ASSERT_TRUE(RunUntil([] { return !ScriptRunning; }));
+    // The host answered the T sent at its prompt with the time and a new prompt.
+    ASSERT_TRUE(RunUntil([this] {
+        const std::string c = CaptureText();
+        std::size_t prompt = c.find("demo>");
+        return prompt != std::string::npos && c.find("demo>", prompt + 5) != std::string::npos;
+    }));
+    EXPECT_TRUE(CarrierState);
+    HangupCall();
+}
+
+TEST_F(ScriptDialTest, QueDialTakesTheFirstQueuedLine)
+{
+    StartModem();
+    ASSERT_EQ(InstallDefaultScripts(home.Path()), "");
+    std::ofstream("DIALQUE", std::ios::binary)
+        << "BOX=Demo|LOG=|EMU=0|ZONE=a|TEL=555-0100|PARM=|OPTS=||W1=demo>|S1=T^M\r\n"
+        << "BOX=Busy|LOG=|EMU=0|ZONE=a|TEL=555-0111|PARM=|OPTS=|\r\n";
+    ASSERT_TRUE(RunScript(home.Path("QUEDIAL")));
+    ASSERT_TRUE(RunUntil([] { return !ScriptRunning; }));
+    EXPECT_TRUE(CarrierState);
+    EXPECT_EQ(ReadFile("DIALQUE"), "BOX=Busy|LOG=|EMU=0|ZONE=a|TEL=555-0111|PARM=|OPTS=|\r\n")
+        << "the entry called is off the queue";
+    HangupCall();
 }
 
 } // namespace
