@@ -10,6 +10,7 @@
 #include "app/ThreadCtl.h"
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
+#include "capture/browse/BrowseThread.h"
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
@@ -18,6 +19,8 @@
 #include "phone/calllog/CallLog.h"
 #include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
+#include "resources/StringIds.h"
+#include "script/Script.h"
 #include "serial/Port.h"
 #include "serial/modem/ModemControl.h"
 #include "terminal/ProgramTerminal.h"
@@ -37,7 +40,7 @@ namespace {
 const std::set<int> kAvailable = {
     CmdFlushReceived, CmdSendTypedByte, CmdFifth, CmdSecond,
     CmdLogOpen, CmdLogClose, CmdLogToggle, CmdLogSetName, CmdCaptureClear, CmdCaptureClearQuiet,
-    CmdLogDefaultName, CmdCaptureLoad, CmdCapturePrint, CmdCaptureEdit,
+    CmdLogDefaultName, CmdCaptureLoad, CmdCapturePrint, CmdCaptureEdit, CmdBrowse, CmdShowReadme,
     CmdOptionsSaveAs, CmdOptionsLoad, CmdOptionsReset,
     CmdSerialReport, CmdNotImplemented1, CmdNotImplemented2,
     CmdSendBreak, CmdReopenLine, CmdEditor, CmdLockMacros, CmdUnlockMacros, CmdShell, CmdTransferShell,
@@ -47,6 +50,7 @@ const std::set<int> kAvailable = {
     CmdClearScreen, CmdExit,
     CmdTimerReset, CmdTimerStop, CmdTimerGo, CmdTimerSet, CmdAsciiSend,
     CmdChatField,
+    CmdScriptStart, CmdScriptWaitMatched, CmdScriptTimeout, CmdScriptStop, CmdScriptTick,
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
     // XDial and Call Next only start scripts; they come with the script interpreter.
@@ -69,9 +73,22 @@ void ChatFieldCommand(int on)
     }
 }
 
+// Asks before a running script is replaced; true when none runs (any more).
+bool ScriptCheck()
+{
+    if (!ScriptRunning)
+        return true;
+    if (!AskYesNo(nullptr, LoadMsg(kMsgCancelRunningScript)))
+        return false;
+    ScriptStep(ScriptEvent::Stop);
+    return true;
+}
+
 void Fifth()
 {
     UpdateMenus();
+    if (ScriptRunning && !TransferActive)
+        ExecCommand(CmdScriptTick);
     if (!TransferActive) {
         if (Opt.LedMode == 0 && !(PortStatus & kLampHostControl))
             PortStatus &= ~kLampSd;
@@ -333,6 +350,32 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdCaptureLoad: CommandCaptureLoad(); break;
     case CmdCapturePrint: CommandCapturePrint(); break;
     case CmdCaptureEdit: CommandCaptureEdit(); break;
+    case CmdScriptStart:
+        SetScriptCommandRunner(ExecCommand);
+        if (ScriptCheck())
+            RunScript(p);
+        break;
+    case CmdScriptWaitMatched:
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Matched);
+        break;
+    case CmdScriptTimeout:
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Timeout);
+        break;
+    case CmdScriptTick:
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Tick);
+        break;
+    case CmdScriptStop:
+        if (ScriptRunning) {
+            ScriptStep(ScriptEvent::Stop);
+            Refresh();
+            StatusPopup(LoadMsg(kMsgScriptStopped), 0);
+        }
+        break;
+    case CmdBrowse: CommandBrowse(); break;
+    case CmdShowReadme: CommandShowReadme(); break;
     case CmdOptionsSaveAs: SaveOptionsAs(); break;
     case CmdOptionsLoad: LoadOptions(p); break;
     case CmdOptionsReset: ResetOptions(); break;
@@ -425,12 +468,14 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
 
 namespace {
 // The deciding values UpdateMenus last applied; -1 = not applied yet.
+int lastScript = -1;
 int lastCarrier = -1, lastLocked = -1, lastCaptureEmpty = -1, lastLog = -1, lastClip = -1, lastTimer = -1;
 int lastDial = -1;
 } // namespace
 
 void ResetMenuStates()
 {
+    lastScript = -1;
     lastCarrier = lastLocked = lastCaptureEmpty = lastLog = lastClip = lastTimer = -1;
     lastDial = -1;
 }
@@ -440,6 +485,11 @@ void UpdateMenus()
     // Each group is applied again only when its deciding value changed.
     Desktop& d = TheDesktop();
 
+    if (ScriptRunning != lastScript) {
+        lastScript = ScriptRunning;
+        d.SetMenuItem(CmdScriptStart, !ScriptRunning);
+        d.SetMenuItem(CmdScriptStop, ScriptRunning != 0);
+    }
     int carrierAllows = !Opt.ValidCd || CarrierPresent();
     if (carrierAllows != lastCarrier) {
         lastCarrier = carrierAllows;

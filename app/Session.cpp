@@ -3,11 +3,14 @@
 
 #include "app/Commands.h"
 #include "app/Desktop.h"
+#include "app/Dialogs.h"
 #include "app/Platform.h"
 #include "app/Startup.h"
 #include "capture/Capture.h"
 #include "capture/Logfile.h"
 #include "options/OptionsFile.h"
+#include "script/DefaultScripts.h"
+#include "script/Script.h"
 #include "phone/PhoneCommands.h"
 #include "phone/calllog/CallLog.h"
 #include "phone/dial/Dialing.h"
@@ -34,6 +37,10 @@ void SessionLoadOptions()
     DialLinks& links = TheDialLinks();
     links.LoadOptions = [](const std::string& file) { ExecCommand(CmdOptionsLoad, 0, file); };
     links.ApplyWindowOptions = [] { ApplyWindowOptions(); };
+    links.ScriptRunning = [] { return ScriptRunning != 0; };
+    links.StopScript = [] { ScriptStep(ScriptEvent::Stop); };
+    // Queued: a dial from inside a running script must not replace it mid-statement.
+    links.StartScript = [](const std::string& file) { PostCommand(CmdScriptStart, 0, file); };
 }
 
 void SessionStartupWork()
@@ -58,8 +65,16 @@ void SessionStartupWork()
     CaptureAppend("", 0);
     BuildQuickAccessMenu();
     ModemInitializeIfIdle();
-    // The readme in the browse window and the start-up script come with the browse
-    // window and the script interpreter.
+    if (::access("README.DOC", R_OK) == 0)
+        PostCommand(CmdShowReadme);
+    if (!Startup.ProgramDir.empty()) {
+        std::string failed = InstallDefaultScripts(Startup.ProgramDir + "/SCRIPT");
+        if (!failed.empty())
+            StatusPopup("Can't write " + failed, 0);
+    }
+    // The start-up script runs once the window is up (after the readme).
+    if (!Startup.StartupScript.empty() && ::access(Startup.StartupScript.c_str(), R_OK) == 0)
+        PostCommand(CmdScriptStart, 0, Startup.StartupScript);
     TheDesktop().Refresh();
 }
 
@@ -68,6 +83,8 @@ void SessionShutdownWork()
     // A connection still open gets its calling-log line.
     CarrierChanged(false);
     LogCloseAtExit();
+    if (ScriptRunning)
+        ScriptStep(ScriptEvent::Stop);
     CaptureFree();
     ::unlink("DIALQUE");
     StopTerminal();

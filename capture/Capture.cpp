@@ -245,5 +245,6 @@ CaptureReader::CaptureReader() : m_lock(captureLock) {}
 const char* CaptureReader::Data() const { return buffer.Allocated() ? buffer.Data() : nullptr; }
 std::size_t CaptureReader::Size() const { return buffer.Used(); }
 std::size_t CaptureReader::Capacity() const { return buffer.Capacity(); }
+uint64_t CaptureReader::Dropped() const { return buffer.Dropped(); }
 
 } // namespace yax

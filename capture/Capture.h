@@ -59,6 +59,8 @@ public:
     const char* Data() const;   // nullptr before the buffer exists
     std::size_t Size() const;
     std::size_t Capacity() const;
+    // Bytes dropped from the front so far: Dropped() + position names a byte for good.
+    uint64_t Dropped() const;
 
 private:
     std::unique_lock<std::mutex> m_lock;

@@ -32,6 +32,7 @@ void CaptureBuffer::DiscardQuarter()
     std::size_t q = std::min(m_capacity / 4, m_end);
     std::memmove(m_block.get(), m_block.get() + q, m_end - q);
     m_end -= q;
+    m_dropped += q;
     if (m_mark)
         m_mark = *m_mark > q ? *m_mark - q : 0;
     if (m_onDiscard)
@@ -92,6 +93,7 @@ bool CaptureBuffer::Resize(std::size_t newCapacity)
     if (m_mark)
         m_mark = *m_mark > dropped ? *m_mark - dropped : 0;
     m_block = std::move(block);
+    m_dropped += dropped;
     m_capacity = newCapacity;
     m_end = keep;
     WriteEndMarker();
@@ -100,6 +102,7 @@ bool CaptureBuffer::Resize(std::size_t newCapacity)
 
 void CaptureBuffer::Clear()
 {
+    m_dropped += m_end;
     m_end = 0;
     m_column = 0;
     if (m_mark)
@@ -131,6 +134,7 @@ void CaptureBuffer::Release()
 {
     m_block.reset();
     m_capacity = 0;
+    m_dropped += m_end;
     m_end = 0;
     m_column = 0;
     m_mark.reset();

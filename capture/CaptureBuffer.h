@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ public:
     std::size_t Used() const { return m_end; }
     std::size_t Capacity() const { return m_capacity; }
     int Column() const { return m_column; }
+    // Bytes dropped from the front since the block was first allocated (quarters,
+    // shrinking, clearing). A position plus this count names a byte for good, so a
+    // reader on another thread can tell where text it saw has moved.
+    uint64_t Dropped() const { return m_dropped; }
 
     void SetDiscardListener(DiscardListener listener) { m_onDiscard = listener; }
 
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<char[]> m_block;     // m_capacity bytes plus two for the end marker
     std::size_t m_capacity = 0;
     std::size_t m_end = 0;               // bytes held
+    uint64_t m_dropped = 0;              // bytes dropped from the front so far
     int m_column = 0;                    // characters stored since the last line end
     std::optional<std::size_t> m_mark;   // where the bytes stored since Mark() begin
     DiscardListener m_onDiscard = nullptr;

@@ -15,7 +15,9 @@
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
+#include "gui/browse/BrowseHost.h"
 #include "gui/status/AsciiUploadDialog.h"
+#include "gui/status/StatusLine.h"
 #include "gui/status/WindowStrips.h"
 #include "gui/transfer/TransferDialog.h"
 #include "taps/TapQueue.h"
@@ -23,6 +25,7 @@
 #include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
 #include "resources/StringIds.h"
+#include "script/Script.h"
 #include "serial/Port.h"
 
 #include <QApplication>
@@ -114,6 +117,8 @@ int RunApplication(int argc, char** argv)
     InstallAsciiUploadWindow(&upload);
     TransferDialogWindow transferWindow(&window);
     InstallTransferWindow(&transferWindow);
+    BrowseHost browse(&window);
+    StatusLine::SetScriptRunningQuery([] { return ScriptRunning != 0; });
     // Bound dialogs outside the notebook (the phone book entry).
     QtBoundDialogHost boundDialogs(&window);
     RegisterPhoneDialogs(boundDialogs);
@@ -139,6 +144,7 @@ int RunApplication(int argc, char** argv)
     SaveWindowPos(&window, desktop);
     if (terminated)
         SaveOptionsAtExit(false);
+    browse.Shutdown();
     SessionShutdownWork();
     PortClose();
     InstallBoundDialogHost(nullptr);

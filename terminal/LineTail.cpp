@@ -14,6 +14,15 @@ void LineTail::Clear()
     m_buf[0] = 0;
 }
 
+void LineTail::Set(const char* text, int len)
+{
+    len = len < 0 ? 0 : (len > kMax ? kMax : len);
+    std::memcpy(m_buf, text, static_cast<std::size_t>(len));
+    m_start = 0;
+    m_len = len;
+    m_buf[len] = 0;
+}
+
 void LineTail::Compact()
 {
     std::memmove(m_buf, m_buf + m_start, m_len);

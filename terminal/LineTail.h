@@ -14,6 +14,8 @@ public:
     const char* Text() const { return m_buf + m_start; }
     int Length() const { return m_len; }
     void Clear();
+    // Replaces the text (a script's result), keeping at most kMax characters.
+    void Set(const char* text, int len);
     // A BS removes the last character; any other byte is appended.
     void Update(char ch)
     {

@@ -46,9 +46,17 @@ int ReceiveDispatch::ProcessReceived()
         if (strip)
             c &= 0x7F;
 
+        // A line that ended a script's wait stays readable (lastline) until the next
+        // byte arrives.
+        if (m_keepTail) {
+            m_tail.Clear();
+            m_keepTail = false;
+        }
+        bool matched = false;
         if (!m_wait.Idle() && m_wait.Step(c, m_tail)) {
             result = kCommandWaitMatched;
             budget = 0;
+            matched = true;
             if (m_hooks.WaitSatisfied)
                 m_hooks.WaitSatisfied();
         }
@@ -56,7 +64,10 @@ int ReceiveDispatch::ProcessReceived()
         if (c == '\r' || c == '\n') {
             if (m_hooks.LineEnded && m_tail.Length() > 0)
                 m_hooks.LineEnded(m_tail.Text(), m_tail.Length());
-            m_tail.Clear();
+            if (matched)
+                m_keepTail = true;
+            else
+                m_tail.Clear();
             if (c == '\n')
                 --budget;
             if (vt102) {

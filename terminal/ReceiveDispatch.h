@@ -78,6 +78,7 @@ private:
     char m_chunks[2][kChunkSize];
     int m_half = 0;
     int m_fill = 0;
+    bool m_keepTail = false;
 };
 
 } // namespace yax

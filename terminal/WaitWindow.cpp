@@ -8,14 +8,16 @@ namespace yax {
 
 char WaitString[kWaitStringSize];
 int WaitLength = 0;
+int WaitSerial = 0;
 
 bool WaitWindow::Step(uint8_t ch, LineTail& tail)
 {
     const int n = std::clamp(WaitLength, 0, kWaitStringSize - 1);
-    if (WaitLength != m_lastLength) {
+    if (WaitLength != m_lastLength || WaitSerial != m_lastSerial) {
         tail.Clear();
         std::memset(m_window, 0, sizeof m_window);
         m_lastLength = WaitLength;
+        m_lastSerial = WaitSerial;
     }
     if (n == 0)
         return false;

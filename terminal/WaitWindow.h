@@ -13,6 +13,9 @@ namespace yax {
 constexpr int kWaitStringSize = 80;
 extern char WaitString[kWaitStringSize];
 extern int WaitLength;
+// Counts the waits begun: a new wait starts with an empty window even when its length
+// equals that of the wait before it.
+extern int WaitSerial;
 
 class WaitWindow {
 public:
@@ -21,11 +24,12 @@ public:
     // wait is satisfied; WaitLength is then 0.
     bool Step(uint8_t ch, LineTail& tail);
     // No wait now and none at the previous byte: Step would do nothing.
-    bool Idle() const { return WaitLength == 0 && m_lastLength == 0; }
+    bool Idle() const { return WaitLength == 0 && m_lastLength == 0 && m_lastSerial == WaitSerial; }
 
 private:
     uint8_t m_window[kWaitStringSize] = {};
     int m_lastLength = 0;
+    int m_lastSerial = 0;
 };
 
 } // namespace yax

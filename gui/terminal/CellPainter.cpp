@@ -13,8 +13,16 @@ namespace yax::gui {
 
 QColor AttrColor(int colour) { return QColor::fromRgb(AttrColorRgb(colour)); }
 
-CellPainter::CellPainter(FontCell cell, const CodePageMap& codePage)
-    : m_cell(cell), m_codePage(codePage), m_font(CellFont(cell)), m_cache(256 * 256)
+CellPalette ScreenPalette()
+{
+    CellPalette palette{};
+    for (int i = 0; i < 16; ++i)
+        palette[static_cast<std::size_t>(i)] = AttrColor(i).rgb();
+    return palette;
+}
+
+CellPainter::CellPainter(FontCell cell, const CodePageMap& codePage, const CellPalette& palette)
+    : m_cell(cell), m_codePage(codePage), m_font(CellFont(cell)), m_palette(palette), m_cache(256 * 256)
 {
 }
 
@@ -29,8 +37,8 @@ const QImage& CellPainter::CellImage(uint8_t ch, uint8_t attr)
 QImage CellPainter::Draw(uint8_t ch, uint8_t attr) const
 {
     const int w = m_cell.Width, h = m_cell.Height;
-    const QColor fg = AttrColor(attr & 0x0F);
-    const QColor bg = AttrColor(attr >> 4 & 0x07);
+    const QColor fg = QColor::fromRgb(m_palette[attr & 0x0F]);
+    const QColor bg = QColor::fromRgb(m_palette[attr >> 4 & 0x07]);
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(bg);
     const char32_t u = m_codePage.ToUnicode(ch);

@@ -12,13 +12,19 @@
 #include <QFont>
 #include <QImage>
 
+#include <array>
 #include <vector>
 
 namespace yax::gui {
 
+// The colours of the sixteen attribute colours a painter draws with.
+using CellPalette = std::array<QRgb, 16>;
+// The palette of the classic PC text screen.
+CellPalette ScreenPalette();
+
 class CellPainter {
 public:
-    CellPainter(FontCell cell, const CodePageMap& codePage);
+    CellPainter(FontCell cell, const CodePageMap& codePage, const CellPalette& palette = ScreenPalette());
 
     FontCell Cell() const { return m_cell; }
 
@@ -33,6 +39,7 @@ private:
     FontCell m_cell;
     CodePageMap m_codePage;
     QFont m_font;
+    CellPalette m_palette;
     std::vector<QImage> m_cache;  // by attribute * 256 + character
 };
 

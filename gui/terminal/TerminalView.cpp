@@ -10,6 +10,7 @@
 #include "gui/terminal/InputMethodKeys.h"
 #include "gui/terminal/KeyTranslation.h"
 #include "gui/terminal/SelectionText.h"
+#include "gui/terminal/OutlineRegion.h"
 #include "options/Options.h"
 #include "serial/Port.h"
 #include "terminal/Colors.h"
@@ -382,26 +383,11 @@ QRect TerminalView::CursorRect() const
 
 QRegion TerminalView::MarkRegion() const
 {
-    QRegion region;
     if (m_markKind == MarkKind::None)
-        return region;
+        return {};
     const FontCell cell = Cell();
-    const int dx = m_origin.x() - m_viewCol * cell.Width, dy = m_origin.y() - m_viewRow * cell.Height;
-    const std::vector<GridPoint> outline =
-        MarkOutline(m_markKind, m_markAnchor, m_markEnd, m_viewCol + m_layout.VisibleColumns);
-    // Each edge becomes a strip one pixel wide on the inner side of the outline (the
-    // outline runs clockwise), so that the strips of an edge never cover a cell
-    // outside the mark.
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const GridPoint a = outline[i], b = outline[(i + 1) % outline.size()];
-        const int x0 = a.X * cell.Width + dx, y0 = a.Y * cell.Height + dy;
-        const int x1 = b.X * cell.Width + dx, y1 = b.Y * cell.Height + dy;
-        if (y0 == y1 && x0 != x1)
-            region += QRect(std::min(x0, x1), x1 > x0 ? y0 : y0 - 1, std::abs(x1 - x0), 1);
-        else if (x0 == x1 && y0 != y1)
-            region += QRect(y1 > y0 ? x0 - 1 : x0, std::min(y0, y1), 1, std::abs(y1 - y0));
-    }
-    return region;
+    return OutlineRegion(MarkOutline(m_markKind, m_markAnchor, m_markEnd, m_viewCol + m_layout.VisibleColumns),
+                         cell, QPoint(m_origin.x() - m_viewCol * cell.Width, m_origin.y() - m_viewRow * cell.Height));
 }
 
 void TerminalView::paintEvent(QPaintEvent* event)
