@@ -20,6 +20,7 @@
 #include "terminal/ProgramTerminal.h"
 #include "terminal/ReceiveDispatch.h"
 #include "terminal/WaitWindow.h"
+#include "transfer/TransferDriver.h"
 
 #include <algorithm>
 #include <array>
@@ -736,7 +737,9 @@ Outcome Act(ScriptAction act, const std::vector<std::string>& a, const std::vect
         }
         break;
     case ScriptAction::Upload:
-    case ScriptAction::Download: SetResult("##ERROR##"); break;
+    case ScriptAction::Download:
+        SetResult(ScriptTransfer(act == ScriptAction::Upload, a[0], a[1]) ? "##OK##" : "##ERROR##");
+        break;
     case ScriptAction::EndYax:
         if (RunCommand(kCmdExit) == 1)
             TheDesktop().Quit();
