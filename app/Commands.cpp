@@ -18,6 +18,7 @@
 #include "terminal/ProgramTerminal.h"
 #include "transfer/paced/AsciiUpload.h"
 
+#include <chrono>
 #include <unistd.h>
 #include <set>
 
@@ -43,7 +44,8 @@ const std::set<int> kAvailable = {
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
 };
 
-int receivePasses = 0;
+// How long one receive pass may take before the window gets its turn.
+constexpr std::chrono::milliseconds kReceivePassTime{12};
 
 void Fifth()
 {
@@ -213,15 +215,31 @@ int HandleAppMessage(int msg, int mp1, int /*mp2: pointer arguments travel with 
     case WM_RECEIVE: {
         if (TransferActive)
             return 0;
-        int cmd = ProcessReceived();
-        if (cmd < 0)
+        // One pass takes whatever the line has delivered, chunk by chunk, and ends when
+        // the line has nothing more or the pass has had its time, so that the window
+        // is painted and the keyboard heard in between. A fast line thus skips frames,
+        // never bytes.
+        const auto start = std::chrono::steady_clock::now();
+        bool any = false;
+        while (true) {
+            const int cmd = ProcessReceived();
+            if (cmd < 0)
+                break;
+            any = true;
+            FlushReceived();
+            if (cmd > 0)
+                ExecCommand(cmd);
+            // What follows a match may be for the command it started.
+            if (cmd > 0 || TransferActive || ReceiveStoppedAtMatch())
+                break;
+            // The clock is read only when the bytes of one read are used up.
+            if (!PortBytesBuffered() && std::chrono::steady_clock::now() - start >= kReceivePassTime)
+                break;
+        }
+        if (!any)
             return 0;
-        ExecCommand(CmdFlushReceived);
-        if (cmd > 0)
-            ExecCommand(cmd);
-        // Keep reading at once while data flows; every eighth pass waits for the timer
-        // so that the window gets painted.
-        if (++receivePasses % 8 != 0)
+        // Bytes already taken from the line wake no notifier: the next pass follows.
+        if (PortBytesBuffered())
             PostCommand(WM_RECEIVE);
         return 1;
     }

@@ -92,13 +92,22 @@ bool CellScreen::ClampRegion(int& top, int& bottom, int& n) const
     return true;
 }
 
+void CellScreen::BlankRow(int r, Cell blank)
+{
+    // A scroll blanks a whole row for every line that arrives, so short lines make it
+    // the busiest fill: one copy of a blank row kept ready beats a loop over the cells.
+    if (m_blankRow.empty() || m_blankRow.front() != blank)
+        m_blankRow.assign(static_cast<std::size_t>(m_cols), blank);
+    std::memcpy(RowCells(r), m_blankRow.data(), sizeof(Cell) * static_cast<std::size_t>(m_cols));
+}
+
 void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
     if (!ClampRegion(top, bottom, n))
         return;
     std::rotate(m_map.begin() + top, m_map.begin() + top + n, m_map.begin() + bottom + 1);
     for (int r = bottom - n + 1; r <= bottom; ++r)
-        std::fill(RowCells(r), RowCells(r) + m_cols, blank);
+        BlankRow(r, blank);
     MarkDirty(top, bottom);
 }
 
@@ -108,7 +117,7 @@ void CellScreen::ScrollDown(int top, int bottom, int n, Cell blank)
         return;
     std::rotate(m_map.begin() + top, m_map.begin() + bottom + 1 - n, m_map.begin() + bottom + 1);
     for (int r = top; r < top + n; ++r)
-        std::fill(RowCells(r), RowCells(r) + m_cols, blank);
+        BlankRow(r, blank);
     MarkDirty(top, bottom);
 }
 
@@ -149,8 +158,8 @@ void CellScreen::ClearDirty()
 
 void CellScreen::MarkDirty(int r0, int r1)
 {
-    for (int r = r0; r <= r1; ++r)
-        m_dirty[r] = 1;
+    if (r0 <= r1)
+        std::memset(&m_dirty[r0], 1, static_cast<std::size_t>(r1 - r0 + 1));
     m_anyDirty = true;
 }
 
