@@ -3,6 +3,9 @@
 
 #include "options/Options.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace yax {
 
 namespace {
@@ -48,14 +51,41 @@ int ReceiveDispatch::ProcessReceived()
             break;
         if (result < 0)
             result = 0;
+        uint8_t held = 0;
         if (hooks) {
-            const uint8_t byte = block[0];
+            held = block[0];
             m_client.TakeReceived(1);
-            block = &byte;
+            block = &held;
             avail = 1;
         }
         int used = 0;
         while (used < avail) {
+            // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes
+            // into the chunk as one run while no hook or wait looks at single bytes.
+            if (!hooks && !strip && m_wait.Idle()) {
+                const int room = kChunkLimit - 2 - m_fill;
+                const int limit = used + std::min(avail - used, room);
+                int end = used;
+                while (end < limit) {
+                    const uint8_t b = block[end];
+                    if (b < 32 ? (showCtrl || b == '\r' || b == '\n' || b == '\b' || (tty && b == kEsc)) : false)
+                        break;
+                    ++end;
+                }
+                if (end > used) {
+                    const int n = end - used;
+                    std::memcpy(m_chunks[m_half] + m_fill, block + used, static_cast<std::size_t>(n));
+                    m_fill += n;
+                    m_lineEnds.Note(block[end - 1]);
+                    m_tail.Append(reinterpret_cast<const char*>(block + used), n);
+                    used = end;
+                    if (m_fill >= kChunkLimit - 2) {
+                        closed = true;
+                        break;
+                    }
+                    continue;
+                }
+            }
             auto c = block[used++];
             if (strip)
                 c &= 0x7F;

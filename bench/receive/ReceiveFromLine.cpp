@@ -7,6 +7,7 @@
 //   bench_receive STREAM [MEGABYTES]     MB/s and processor time per byte
 //   bench_receive --instructions STREAM  one 2 MiB run in which only the receive passes
 //                                        are counted (instructions.sh, callgrind)
+// YAX_BENCH_SCROLLING sets the Scrolling option (0 normal, the default, to 3 brute).
 #include "app/Commands.h"
 #include "app/Startup.h"
 #include "bench/terminal/Streams.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     BenchDesktop desktop;
     OptionsReset(Opt);
     Opt.Baud = 115200;
+    if (const char* scrolling = std::getenv("YAX_BENCH_SCROLLING"))
+        Opt.Scrolling = std::atoi(scrolling);
     Startup = StartupSettings{};
     Startup.DeviceName = slave;
     if (PortOpen() != 0) {
