@@ -173,9 +173,9 @@ void StatusLine::SetText(int slot, const std::string& text)
     }
 }
 
-void StatusLine::UpdateLeds(bool full)
+void StatusLine::UpdateLeds(bool full, uint32_t alsoLit)
 {
-    const uint32_t word = PortStatus;
+    const uint32_t word = PortStatus == kNoStatus ? PortStatus : PortStatus | (alsoLit & 0x0Fu);
     const bool frozen = word & kLampHostControl;
     const bool doorway = Opt.ScrollLockMode == 2 && ScrollLockOn();
     for (int i = 0; i < 4; ++i) {

@@ -86,10 +86,10 @@ void StatusUpdate(bool full)
         installed->Status()->Update(full);
 }
 
-void LedsUpdate(bool full)
+void LedsUpdate(bool full, uint32_t alsoLit)
 {
     if (installed && installed->Status()->Shown())
-        installed->Status()->UpdateLeds(full);
+        installed->Status()->UpdateLeds(full, alsoLit);
 }
 
 void ToolbarEnable(int command, bool enabled)
