@@ -10,6 +10,7 @@
 #include "app/ThreadCtl.h"
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
+#include "capture/Logfile.h"
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/binding/NotebookPages.h"
@@ -220,6 +221,7 @@ int HandleAppMessage(int msg, int mp1, int /*mp2: pointer arguments travel with 
         // is painted and the keyboard heard in between. A fast line thus skips frames,
         // never bytes.
         const auto start = std::chrono::steady_clock::now();
+        const LogBatch logWrites;
         bool any = false;
         while (true) {
             const int cmd = ProcessReceived();

@@ -21,8 +21,38 @@ std::string logFileName;
 bool logNameCut = false;
 int logHandle = 0;
 
+// While a batch is open, writes are gathered here and go out together: a receive pass
+// records a chunk per line, and one system call per line would cost more than the line.
+int batchDepth = 0;
+char batch[16384];
+int batchFill = 0;
+
+void FlushBatch()
+{
+    if (batchFill > 0 && logHandle)
+        FileWrite(logHandle, batch, batchFill);
+    batchFill = 0;
+}
+
+void WriteRun(const char* data, int n)
+{
+    if (batchDepth == 0) {
+        FileWrite(logHandle, data, n);
+        return;
+    }
+    if (batchFill + n > static_cast<int>(sizeof batch))
+        FlushBatch();
+    if (n >= static_cast<int>(sizeof batch)) {
+        FileWrite(logHandle, data, n);
+        return;
+    }
+    std::memcpy(batch + batchFill, data, static_cast<std::size_t>(n));
+    batchFill += n;
+}
+
 void CloseHandle()
 {
+    FlushBatch();
     if (logHandle) {
         FileClose(logHandle);
         logHandle = 0;
@@ -97,9 +127,10 @@ void LogWrite(const char* data, int n)
         const char* bs = static_cast<const char*>(std::memchr(run, kBs, static_cast<std::size_t>(end - run)));
         const char* stop = bs ? bs : end;
         if (stop > run)
-            FileWrite(logHandle, run, static_cast<int>(stop - run));
+            WriteRun(run, static_cast<int>(stop - run));
         if (!bs)
             break;
+        FlushBatch();
         if (FileSeek(logHandle, 0, kSeekCurrent) > 0)
             FileSeek(logHandle, -1, kSeekCurrent);
         run = bs + 1;
@@ -107,5 +138,13 @@ void LogWrite(const char* data, int n)
 }
 
 void LogCloseAtExit() { CloseHandle(); }
+
+LogBatch::LogBatch() { ++batchDepth; }
+
+LogBatch::~LogBatch()
+{
+    if (--batchDepth == 0)
+        FlushBatch();
+}
 
 } // namespace yax
