@@ -54,7 +54,7 @@ int PortGetByte();
 // pushed-back byte, else what the receive buffer holds, refilled with one read when it
 // is empty. Points data at them and returns how many (0: nothing waiting; the lamps
 // then show that). PortTakeReceived takes the first n of them, as n calls of
-// PortGetByte would, with the read trace, but runs the lamp rules once.
+// PortGetByte would, with the read trace; the lamp rules run once for each read.
 int PortPeekReceived(const uint8_t*& data);
 void PortTakeReceived(int n);
 // Whether bytes already read from the line wait in the driver (pushed back or in the

@@ -106,13 +106,18 @@ int PortPeekReceived(const uint8_t*& data)
         data = &ThePort.PushBack[static_cast<std::size_t>(ThePort.PushCount - 1)];
         return 1;
     }
-    if (ThePort.RxPos < ThePort.RxFill || Refill()) {
+    if (ThePort.RxPos < ThePort.RxFill) {
         data = ThePort.Rx.data() + ThePort.RxPos;
         return ThePort.RxFill - ThePort.RxPos;
     }
+    // The lamp rules run here, once for each read of the line.
+    const bool got = Refill();
     if (LampsFollowIo())
-        ReadLamps(0);
-    return 0;
+        ReadLamps(got ? ThePort.RxFill : 0);
+    if (!got)
+        return 0;
+    data = ThePort.Rx.data();
+    return ThePort.RxFill;
 }
 
 void PortTakeReceived(int n)
@@ -130,8 +135,6 @@ void PortTakeReceived(int n)
         for (int i = 0; i < taken; ++i)
             TraceRead(ThePort.Rx[static_cast<std::size_t>(ThePort.RxPos + i)]);
     ThePort.RxPos += taken;
-    if (taken > 0 && LampsFollowIo())
-        ReadLamps(taken);
 }
 
 bool PortBytesBuffered()
