@@ -101,11 +101,26 @@ void CellScreen::BlankRow(int r, Cell blank)
     std::memcpy(RowCells(r), m_blankRow.data(), sizeof(Cell) * static_cast<std::size_t>(m_cols));
 }
 
+void CellScreen::RotateMap(int first, int end, int by)
+{
+    // Rows first .. end - 1 of the map move up by rows, the first by going to the end;
+    // block copies, because a scroll per line makes this the receive path's busiest move.
+    const std::size_t count = static_cast<std::size_t>(end - first);
+    const auto shift = static_cast<std::size_t>(by);
+    if (shift == 0 || shift >= count)
+        return;
+    m_mapScratch.resize(shift);
+    int* map = m_map.data() + first;
+    std::memcpy(m_mapScratch.data(), map, shift * sizeof(int));
+    std::memmove(map, map + shift, (count - shift) * sizeof(int));
+    std::memcpy(map + count - shift, m_mapScratch.data(), shift * sizeof(int));
+}
+
 void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
     if (!ClampRegion(top, bottom, n))
         return;
-    std::rotate(m_map.begin() + top, m_map.begin() + top + n, m_map.begin() + bottom + 1);
+    RotateMap(top, bottom + 1, n);
     for (int r = bottom - n + 1; r <= bottom; ++r)
         BlankRow(r, blank);
     MarkDirty(top, bottom);
@@ -115,7 +130,7 @@ void CellScreen::ScrollDown(int top, int bottom, int n, Cell blank)
 {
     if (!ClampRegion(top, bottom, n))
         return;
-    std::rotate(m_map.begin() + top, m_map.begin() + bottom + 1 - n, m_map.begin() + bottom + 1);
+    RotateMap(top, bottom + 1, bottom + 1 - top - n);
     for (int r = top; r < top + n; ++r)
         BlankRow(r, blank);
     MarkDirty(top, bottom);
