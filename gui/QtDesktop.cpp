@@ -19,6 +19,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <poll.h>
+
 namespace yax::gui {
 
 namespace {
@@ -182,10 +184,15 @@ void QtDesktop::PollLine(bool notified)
     TimerTick(1);
     // The receive poll counts the polls that found nothing.
     const bool gotBytes = PollIdleCount == 0;
-    if (m_lineNotifier && notified && !gotBytes)
+    if (m_lineNotifier && notified && !gotBytes) {
         m_lineNotifier->setEnabled(false);
-    else if (m_lineNotifier && !notified && gotBytes)
-        m_lineNotifier->setEnabled(true);
+    } else if (m_lineNotifier && !notified && !m_lineNotifier->isEnabled()) {
+        // The notifier takes over again once the line delivers bytes, or is quiet (not
+        // readable, not hung up) with no transfer reading it.
+        pollfd p{m_lineFd, POLLIN, 0};
+        if (gotBytes || (!TransferActive && ::poll(&p, 1, 0) == 0))
+            m_lineNotifier->setEnabled(true);
+    }
     WatchLine();
 }
 

@@ -74,8 +74,9 @@ TEST_F(LampTest, BlockReadsRunTheRulesOncePerRead)
     for (int n = PortPeekReceived(data); n > 0; n = PortPeekReceived(data)) {
         got.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(std::min(n, 7)));
         PortTakeReceived(std::min(n, 7));
-        if (got.size() < 200)
+        if (got.size() < 200) {
             EXPECT_TRUE(PortStatus & kLampRd);
+        }
     }
     EXPECT_EQ(got, std::string(200, 'b'));
     EXPECT_FALSE(PortStatus & kLampRd);
