@@ -11,6 +11,7 @@
 #include "capture/Capture.h"
 #include "capture/CaptureCommands.h"
 #include "capture/browse/BrowseThread.h"
+#include "capture/Logfile.h"
 #include "capture/clipboard/ClipCommands.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
@@ -29,6 +30,7 @@
 #include "transfer/paced/SendPaced.h"
 
 #include <cstdio>
+#include <chrono>
 #include <unistd.h>
 #include <set>
 
@@ -57,7 +59,8 @@ const std::set<int> kAvailable = {
     CmdPhoneBook, CmdDial, CmdRedial, CmdHangup, CmdModemInit, CmdQuickEntry,
 };
 
-int receivePasses = 0;
+// How long one receive pass may take before the window gets its turn.
+constexpr std::chrono::milliseconds kReceivePassTime{12};
 
 // Command 8150: the chat field on (1) or off (0); asked for while it is on already, the
 // keyboard moves into it.
@@ -293,15 +296,32 @@ int HandleAppMessage(int msg, int mp1, int /*mp2: pointer arguments travel with 
     case WM_RECEIVE: {
         if (TransferActive)
             return 0;
-        int cmd = ProcessReceived();
-        if (cmd < 0)
+        // One pass takes whatever the line has delivered, chunk by chunk, and ends when
+        // the line has nothing more or the pass has had its time, so that the window
+        // is painted and the keyboard heard in between. A fast line thus skips frames,
+        // never bytes.
+        const auto start = std::chrono::steady_clock::now();
+        const LogBatch logWrites;
+        bool any = false;
+        while (true) {
+            const int cmd = ProcessReceived();
+            if (cmd < 0)
+                break;
+            any = true;
+            FlushReceived();
+            if (cmd > 0)
+                ExecCommand(cmd);
+            // What follows a match may be for the command it started.
+            if (cmd > 0 || TransferActive || ReceiveStoppedAtMatch())
+                break;
+            // The clock is read only when the bytes of one read are used up.
+            if (!PortBytesBuffered() && std::chrono::steady_clock::now() - start >= kReceivePassTime)
+                break;
+        }
+        if (!any)
             return 0;
-        ExecCommand(CmdFlushReceived);
-        if (cmd > 0)
-            ExecCommand(cmd);
-        // Keep reading at once while data flows; every eighth pass waits for the timer
-        // so that the window gets painted.
-        if (++receivePasses % 8 != 0)
+        // Bytes already taken from the line wake no notifier: the next pass follows.
+        if (PortBytesBuffered())
             PostCommand(WM_RECEIVE);
         return 1;
     }

@@ -24,8 +24,47 @@ bool logNameCut = false;
 int logHandle = 0;
 std::string openFailure;
 
+// While a batch is open, writes are gathered here and go out together: a receive pass
+// records a chunk per line, and one system call per line would cost more than the line.
+int batchDepth = 0;
+char batch[16384];
+int batchFill = 0;
+
+void WriteFailed(int error);
+
+// Writes n bytes; a write that fails stops logging. Returns whether it went out.
+bool WriteOut(const char* data, int n)
+{
+    errno = 0;
+    if (FileWrite(logHandle, data, n) == n)
+        return true;
+    WriteFailed(errno ? errno : EIO);
+    return false;
+}
+
+bool FlushBatch()
+{
+    const int n = batchFill;
+    batchFill = 0;
+    return n <= 0 || !logHandle || WriteOut(batch, n);
+}
+
+bool WriteRun(const char* data, int n)
+{
+    if (batchDepth == 0)
+        return WriteOut(data, n);
+    if (batchFill + n > static_cast<int>(sizeof batch) && !FlushBatch())
+        return false;
+    if (n >= static_cast<int>(sizeof batch))
+        return WriteOut(data, n);
+    std::memcpy(batch + batchFill, data, static_cast<std::size_t>(n));
+    batchFill += n;
+    return true;
+}
+
 void CloseHandle()
 {
+    FlushBatch();
     if (logHandle) {
         FileClose(logHandle);
         logHandle = 0;
@@ -113,16 +152,12 @@ void LogWrite(const char* data, int n)
     while (run < end) {
         const char* bs = static_cast<const char*>(std::memchr(run, kBs, static_cast<std::size_t>(end - run)));
         const char* stop = bs ? bs : end;
-        if (stop > run) {
-            errno = 0;
-            const int length = static_cast<int>(stop - run);
-            if (FileWrite(logHandle, run, length) != length) {
-                WriteFailed(errno ? errno : EIO);
-                return;
-            }
-        }
+        if (stop > run && !WriteRun(run, static_cast<int>(stop - run)))
+            return;
         if (!bs)
             break;
+        if (!FlushBatch())
+            return;
         if (FileSeek(logHandle, 0, kSeekCurrent) > 0)
             FileSeek(logHandle, -1, kSeekCurrent);
         run = bs + 1;
@@ -132,5 +167,13 @@ void LogWrite(const char* data, int n)
 std::string LogOpenFailure() { return openFailure; }
 
 void LogCloseAtExit() { CloseHandle(); }
+
+LogBatch::LogBatch() { ++batchDepth; }
+
+LogBatch::~LogBatch()
+{
+    if (--batchDepth == 0)
+        FlushBatch();
+}
 
 } // namespace yax

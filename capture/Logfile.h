@@ -39,4 +39,15 @@ std::string LogFilePath(const std::string& name);
 // Closes the log at program end, leaving the LogState option as it is.
 void LogCloseAtExit();
 
+// While one exists, log writes are gathered and written together when the last one
+// ends (or a BS, a close or a full buffer comes first), in the same order and with the
+// same result in the file.
+class LogBatch {
+public:
+    LogBatch();
+    ~LogBatch();
+    LogBatch(const LogBatch&) = delete;
+    LogBatch& operator=(const LogBatch&) = delete;
+};
+
 } // namespace yax

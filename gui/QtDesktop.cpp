@@ -15,11 +15,14 @@
 #include "gui/notebook/SettingsNotebook.h"
 #include "gui/phone/PhoneDialogs.h"
 #include "gui/status/WindowStrips.h"
+#include "serial/Port.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QSettings>
+
+#include <poll.h>
 
 namespace yax::gui {
 
@@ -52,10 +55,20 @@ int HelpPanelOfCommand(int cmd)
 QtDesktop::QtDesktop()
     : m_helpDir(HelpDirectory())
 {
-    for (int i = 0; i < 4; ++i) {
+    connect(&m_timers[0], &QTimer::timeout, this, [this] { PollLine(false); });
+    for (int i = 1; i < 4; ++i) {
         const int id = i + 1;
         connect(&m_timers[i], &QTimer::timeout, this, [id] { TimerTick(id); });
     }
+    // The 200-ms tick also notices a line that was opened or closed meanwhile.
+    connect(&m_timers[1], &QTimer::timeout, this, [this] { WatchLine(); });
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { m_clipboardKnown = false; });
+    m_lampTimer.setSingleShot(true);
+    connect(&m_lampTimer, &QTimer::timeout, this, [this] {
+        if (m_lampsPending)
+            DrawLamps();
+    });
     // The script timer runs once; it is already stopped when it fires.
     m_timers[3].setSingleShot(true);
 }
@@ -132,14 +145,55 @@ void QtDesktop::PumpMessages() { QCoreApplication::processEvents(); }
 
 void QtDesktop::StartTimer(int id, int ms)
 {
-    if (id >= 1 && id <= 4)
+    if (id == 1) {
+        m_pollMs = ms;
+        m_timers[0].stop();
+        WatchLine();
+    } else if (id >= 2 && id <= 4) {
         m_timers[id - 1].start(ms);
+    }
 }
 
 void QtDesktop::StopTimer(int id)
 {
+    if (id == 1)
+        m_pollMs = 0;
     if (id >= 1 && id <= 4)
         m_timers[id - 1].stop();
+}
+
+void QtDesktop::WatchLine()
+{
+    const int fd = PortFd();
+    if (fd != m_lineFd) {
+        m_lineNotifier.reset();
+        m_lineFd = fd;
+        if (fd >= 0) {
+            m_lineNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            connect(m_lineNotifier.get(), &QSocketNotifier::activated, this, [this] { PollLine(true); });
+        }
+    }
+    if (m_lineNotifier && m_lineNotifier->isEnabled())
+        m_timers[0].stop();
+    else if (m_pollMs > 0 && !m_timers[0].isActive())
+        m_timers[0].start(m_pollMs);
+}
+
+void QtDesktop::PollLine(bool notified)
+{
+    TimerTick(1);
+    // The receive poll counts the polls that found nothing.
+    const bool gotBytes = PollIdleCount == 0;
+    if (m_lineNotifier && notified && !gotBytes) {
+        m_lineNotifier->setEnabled(false);
+    } else if (m_lineNotifier && !notified && !m_lineNotifier->isEnabled()) {
+        // The notifier takes over again once the line delivers bytes, or is quiet (not
+        // readable, not hung up) with no transfer reading it.
+        pollfd p{m_lineFd, POLLIN, 0};
+        if (gotBytes || (!TransferActive && ::poll(&p, 1, 0) == 0))
+            m_lineNotifier->setEnabled(true);
+    }
+    WatchLine();
 }
 
 void QtDesktop::Quit()
@@ -221,11 +275,24 @@ std::optional<std::vector<std::string>> QtDesktop::FileMultiDialog(const std::st
     return list;
 }
 
-bool QtDesktop::ClipboardHasText() { return !QGuiApplication::clipboard()->text().isEmpty(); }
+bool QtDesktop::ClipboardHasText()
+{
+    // The menus ask every 200 ms, and each answer from the window system costs round
+    // trips and the owner's whole text: it is kept until the clipboard changes.
+    if (!m_clipboardKnown) {
+        m_clipboardHasText = !QGuiApplication::clipboard()->text().isEmpty();
+        m_clipboardKnown = true;
+    }
+    return m_clipboardHasText;
+}
 
 std::string QtDesktop::ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
 
-void QtDesktop::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
+void QtDesktop::SetClipboardText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(Q(text));
+    m_clipboardKnown = false;
+}
 
 void QtDesktop::Tone(int hz, int ms) { PlayTone(hz, ms); }
 
@@ -301,7 +368,31 @@ void QtDesktop::Refresh()
     UpdateMenus();
 }
 
-void QtDesktop::RedrawLamps() { LedsUpdate(false); }
+namespace {
+// Lamps change with every read; a few drawings a second show them well enough.
+constexpr int kLampMs = 200;
+constexpr uint32_t kLampBits = 0x0F;
+} // namespace
+
+void QtDesktop::RedrawLamps()
+{
+    m_lampsLit |= PortStatus & kLampBits;
+    if (m_lampTimer.isActive()) {
+        m_lampsPending = true;
+        return;
+    }
+    DrawLamps();
+}
+
+void QtDesktop::DrawLamps()
+{
+    const uint32_t lit = m_lampsLit;
+    m_lampsLit = 0;
+    LedsUpdate(false, lit);
+    // A lamp shown lit only because it was lit in between is put right next time.
+    m_lampsPending = (lit & ~PortStatus & kLampBits) != 0;
+    m_lampTimer.start(kLampMs);
+}
 
 void QtDesktop::ApplyStripOptions() { gui::ApplyStripOptions(); }
 

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -85,12 +86,28 @@ public:
 
 private:
     bool RunGuiCommand(int cmd, int arg);
+    // The receive poll: a notifier on the port's descriptor runs it when bytes arrive,
+    // and timer 1 (at the poll rate) only while there is no descriptor to watch or
+    // the descriptor is readable without bytes for the terminal (a hung-up line, a
+    // transfer reading the line itself).
+    void WatchLine();
+    void PollLine(bool notified);
+    // The lamps are drawn at most every kLampMs; a lamp lit in between shows lit.
+    void DrawLamps();
     bool PopupAllowed() const;
     void ShowAbout();
     HelpWindow& HelpWin();
 
     QPointer<MainWindow> m_main;
     std::array<QTimer, 4> m_timers;
+    std::unique_ptr<QSocketNotifier> m_lineNotifier;
+    int m_lineFd = -1;
+    int m_pollMs = 0;
+    QTimer m_lampTimer;
+    bool m_lampsPending = false;
+    uint32_t m_lampsLit = 0;
+    bool m_clipboardKnown = false;
+    bool m_clipboardHasText = false;
     QPointer<gui::StatusPopup> m_popup;
     std::unique_ptr<HelpWindow> m_help;
     QString m_helpDir;

@@ -59,6 +59,16 @@ int PortWrite(const void* buf, int len);
 void PortPutByte(int ch);
 // The next received byte, or kNoByte; never waits.
 int PortGetByte();
+// The bytes PortGetByte would deliver next, as one block, without taking them: a
+// pushed-back byte, else what the receive buffer holds, refilled with one read when it
+// is empty. Points data at them and returns how many (0: nothing waiting; the lamps
+// then show that). PortTakeReceived takes the first n of them, as n calls of
+// PortGetByte would, with the read trace; the lamp rules run once for each read.
+int PortPeekReceived(const uint8_t*& data);
+void PortTakeReceived(int n);
+// Whether bytes already read from the line wait in the driver (pushed back or in the
+// receive buffer): no readiness of the descriptor announces those.
+bool PortBytesBuffered();
 // Bytes that PortGetByte would deliver now: pushed back, buffered and queued.
 int PortInCount();
 bool PortByteReady();

@@ -60,16 +60,19 @@ void TraceRead(int byte)
     CaptureAppend(text, len);
 }
 
-void ReadLamps(bool gotByte)
+// The lamp rules for one read that delivered got bytes: RD lights for what came (in a
+// transfer only every seventeenth byte, so that the lamp does not flicker), and goes
+// out with SD when nothing came.
+void ReadLamps(int got)
 {
     uint32_t on = 0;
     uint32_t off = kLampSd;
-    if (!gotByte) {
+    if (got <= 0) {
         off |= kLampRd;
     } else if (!TransferActive) {
         on = kLampRd;
-    } else if (ThePort.ReadCounter < 16) {
-        ++ThePort.ReadCounter;
+    } else if (ThePort.ReadCounter + got <= 16) {
+        ThePort.ReadCounter += got;
     } else {
         ThePort.ReadCounter = 0;
         on = kLampRd;
@@ -105,8 +108,52 @@ int PortGetByte()
     if (byte != kNoByte && (Startup.DebugFlags & kDebugReadTrace))
         TraceRead(byte);
     if (LampsFollowIo())
-        ReadLamps(byte != kNoByte);
+        ReadLamps(byte != kNoByte ? 1 : 0);
     return byte;
+}
+
+int PortPeekReceived(const uint8_t*& data)
+{
+    if (ThePort.Fd < 0)
+        return 0;
+    if (ThePort.PushCount > 0) {
+        data = &ThePort.PushBack[static_cast<std::size_t>(ThePort.PushCount - 1)];
+        return 1;
+    }
+    if (ThePort.RxPos < ThePort.RxFill) {
+        data = ThePort.Rx.data() + ThePort.RxPos;
+        return ThePort.RxFill - ThePort.RxPos;
+    }
+    // The lamp rules run here, once for each read of the line.
+    const bool got = Refill();
+    if (LampsFollowIo())
+        ReadLamps(got ? ThePort.RxFill : 0);
+    if (!got)
+        return 0;
+    data = ThePort.Rx.data();
+    return ThePort.RxFill;
+}
+
+void PortTakeReceived(int n)
+{
+    if (ThePort.Fd < 0 || n <= 0)
+        return;
+    if (ThePort.PushCount > 0) {
+        // A pushed-back byte comes as a block of one, and was traced and lit when it
+        // was first read.
+        --ThePort.PushCount;
+        return;
+    }
+    const int taken = std::min(n, ThePort.RxFill - ThePort.RxPos);
+    if (Startup.DebugFlags & kDebugReadTrace)
+        for (int i = 0; i < taken; ++i)
+            TraceRead(ThePort.Rx[static_cast<std::size_t>(ThePort.RxPos + i)]);
+    ThePort.RxPos += taken;
+}
+
+bool PortBytesBuffered()
+{
+    return ThePort.Fd >= 0 && (ThePort.PushCount > 0 || ThePort.RxPos < ThePort.RxFill);
 }
 
 int PortInCount()

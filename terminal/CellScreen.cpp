@@ -92,13 +92,37 @@ bool CellScreen::ClampRegion(int& top, int& bottom, int& n) const
     return true;
 }
 
+void CellScreen::BlankRow(int r, Cell blank)
+{
+    // A scroll blanks a whole row for every line that arrives, so short lines make it
+    // the busiest fill: one copy of a blank row kept ready beats a loop over the cells.
+    if (m_blankRow.empty() || m_blankRow.front() != blank)
+        m_blankRow.assign(static_cast<std::size_t>(m_cols), blank);
+    std::memcpy(RowCells(r), m_blankRow.data(), sizeof(Cell) * static_cast<std::size_t>(m_cols));
+}
+
+void CellScreen::RotateMap(int first, int end, int by)
+{
+    // Rows first .. end - 1 of the map move up by rows, the first by going to the end;
+    // block copies, because a scroll per line makes this the receive path's busiest move.
+    const std::size_t count = static_cast<std::size_t>(end - first);
+    const auto shift = static_cast<std::size_t>(by);
+    if (shift == 0 || shift >= count)
+        return;
+    m_mapScratch.resize(shift);
+    int* map = m_map.data() + first;
+    std::memcpy(m_mapScratch.data(), map, shift * sizeof(int));
+    std::memmove(map, map + shift, (count - shift) * sizeof(int));
+    std::memcpy(map + count - shift, m_mapScratch.data(), shift * sizeof(int));
+}
+
 void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
     if (!ClampRegion(top, bottom, n))
         return;
-    std::rotate(m_map.begin() + top, m_map.begin() + top + n, m_map.begin() + bottom + 1);
+    RotateMap(top, bottom + 1, n);
     for (int r = bottom - n + 1; r <= bottom; ++r)
-        std::fill(RowCells(r), RowCells(r) + m_cols, blank);
+        BlankRow(r, blank);
     MarkDirty(top, bottom);
 }
 
@@ -106,9 +130,9 @@ void CellScreen::ScrollDown(int top, int bottom, int n, Cell blank)
 {
     if (!ClampRegion(top, bottom, n))
         return;
-    std::rotate(m_map.begin() + top, m_map.begin() + bottom + 1 - n, m_map.begin() + bottom + 1);
+    RotateMap(top, bottom + 1, bottom + 1 - top - n);
     for (int r = top; r < top + n; ++r)
-        std::fill(RowCells(r), RowCells(r) + m_cols, blank);
+        BlankRow(r, blank);
     MarkDirty(top, bottom);
 }
 
@@ -149,8 +173,8 @@ void CellScreen::ClearDirty()
 
 void CellScreen::MarkDirty(int r0, int r1)
 {
-    for (int r = r0; r <= r1; ++r)
-        m_dirty[r] = 1;
+    if (r0 <= r1)
+        std::memset(&m_dirty[r0], 1, static_cast<std::size_t>(r1 - r0 + 1));
     m_anyDirty = true;
 }
 

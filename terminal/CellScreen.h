@@ -70,6 +70,8 @@ private:
         m_anyDirty = true;
     }
     void MarkDirty(int r0, int r1);
+    void BlankRow(int r, Cell blank);
+    void RotateMap(int first, int end, int by);
     // Keeps a region inside the screen and n within its height; false when nothing moves.
     bool ClampRegion(int& top, int& bottom, int& n) const;
     bool ValidRow(int r) const { return r >= 0 && r < m_rows; }
@@ -79,6 +81,8 @@ private:
     std::vector<Cell> m_cells;
     std::vector<int> m_map;        // screen row -> row of m_cells
     std::vector<uint8_t> m_dirty;
+    std::vector<Cell> m_blankRow;  // the last blank a scroll filled a row with
+    std::vector<int> m_mapScratch;
     bool m_anyDirty = true;
     int m_row = 0;
     int m_col = 0;

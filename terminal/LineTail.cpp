@@ -23,6 +23,27 @@ void LineTail::Set(const char* text, int len)
     m_buf[len] = 0;
 }
 
+void LineTail::Append(const char* text, int n)
+{
+    if (n <= 0)
+        return;
+    if (n >= kMax) {
+        std::memcpy(m_buf, text + n - kMax, kMax);
+        m_start = 0;
+        m_len = kMax;
+    } else {
+        if (m_start + m_len + n >= kBufSize)
+            Compact();
+        std::memcpy(m_buf + m_start + m_len, text, static_cast<std::size_t>(n));
+        m_len += n;
+        if (m_len > kMax) {
+            m_start += m_len - kMax;
+            m_len = kMax;
+        }
+    }
+    m_buf[m_start + m_len] = 0;
+}
+
 void LineTail::Compact()
 {
     std::memmove(m_buf, m_buf + m_start, m_len);

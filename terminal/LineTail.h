@@ -34,6 +34,9 @@ public:
         m_buf[m_start + m_len] = 0;
     }
 
+    // The same as Update for each of n characters none of which is a BS.
+    void Append(const char* text, int n);
+
 private:
     void Compact();
 

@@ -38,6 +38,8 @@ public:
     bool KeepCapture = true;
 
     int ReadByte() override;
+    int PeekReceived(const uint8_t*& data) override;
+    void TakeReceived(int n) override;
     void Send(const char* bytes, int n) override { Sent.append(bytes, n); }
     void SendByte(int ch) override { Typed.push_back(static_cast<char>(ch)); }
     void Capture(const char* bytes, int n) override;

@@ -18,6 +18,8 @@
 namespace yax {
 
 int PortClient::ReadByte() { return PortGetByte(); }
+int PortClient::PeekReceived(const uint8_t*& data) { return PortPeekReceived(data); }
+void PortClient::TakeReceived(int n) { PortTakeReceived(n); }
 void PortClient::Send(const char* bytes, int n) { PortWrite(bytes, n); }
 void PortClient::SendByte(int ch) { PortPutByte(ch); }
 void PortClient::Capture(const char* bytes, int n) { CaptureAppend(bytes, n); }

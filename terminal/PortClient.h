@@ -12,6 +12,8 @@ namespace yax {
 class PortClient : public TerminalClient {
 public:
     int ReadByte() override;
+    int PeekReceived(const uint8_t*& data) override;
+    void TakeReceived(int n) override;
     void Send(const char* bytes, int n) override;
     void SendByte(int ch) override;
     void Capture(const char* bytes, int n) override;

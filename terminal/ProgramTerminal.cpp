@@ -61,6 +61,8 @@ int ProcessReceived()
     return receive ? receive->ProcessReceived() : -1;
 }
 
+bool ReceiveStoppedAtMatch() { return receive && receive->StoppedAtMatch(); }
+
 void FlushReceived()
 {
     if (receive)

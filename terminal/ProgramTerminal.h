@@ -29,6 +29,9 @@ void ClearScreen();
 // command to run after FlushReceived (command 8010); SendTypedByte is command 8011.
 int ProcessReceived();
 void FlushReceived();
+// Whether the last ProcessReceived stopped at a trigger, an auto-start string or the
+// script's wait text.
+bool ReceiveStoppedAtMatch();
 void SendTypedByte(int ch);
 // For the trigger table: takes a matched trigger back from the chunk being filled.
 void TakeBackReceived(const char* text, int len);

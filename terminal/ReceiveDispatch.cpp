@@ -3,6 +3,9 @@
 
 #include "options/Options.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace yax {
 
 namespace {
@@ -34,73 +37,131 @@ int ReceiveDispatch::ProcessReceived()
     const bool showCtrl = Opt.ShowCtrlChars != 0;
     const bool destructiveBs = Opt.DestructiveBs != 0 && !vt102;
     const int lineEndMode = Opt.CrToCrLf;
+    // A hook may act on the line itself (a transfer that starts, a reply), so with
+    // hooks each byte is taken from the line before they see it.
+    const bool hooks = m_hooks.CheckTriggers || m_hooks.PipAutoStart || m_hooks.CheckResponses;
     int budget = LineBudget();
     int result = -1;
-    while (true) {
-        int b = m_client.ReadByte();
-        if (b < 0 || b > 255)
+    m_matched = false;
+    bool closed = false;
+    while (!closed) {
+        const uint8_t* block = nullptr;
+        int avail = m_client.PeekReceived(block);
+        if (avail <= 0)
             break;
         if (result < 0)
             result = 0;
-        auto c = static_cast<uint8_t>(b);
-        if (strip)
-            c &= 0x7F;
-
-        // A line that ended a script's wait stays readable (lastline) until the next
-        // byte arrives.
-        if (m_keepTail) {
-            m_tail.Clear();
-            m_keepTail = false;
+        uint8_t held = 0;
+        if (hooks) {
+            held = block[0];
+            m_client.TakeReceived(1);
+            block = &held;
+            avail = 1;
         }
-        bool matched = false;
-        if (!m_wait.Idle() && m_wait.Step(c, m_tail)) {
-            result = kCommandWaitMatched;
-            budget = 0;
-            matched = true;
-            if (m_hooks.WaitSatisfied)
-                m_hooks.WaitSatisfied();
-        }
+        int used = 0;
+        while (used < avail) {
+            // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes
+            // into the chunk as one run while no hook or wait looks at single bytes.
+            if (!hooks && !strip && m_wait.Idle()) {
+                const int room = kChunkLimit - 2 - m_fill;
+                const int limit = used + std::min(avail - used, room);
+                int end = used;
+                while (end < limit) {
+                    const uint8_t b = block[end];
+                    if (b < 32 ? (showCtrl || b == '\r' || b == '\n' || b == '\b' || (tty && b == kEsc)) : false)
+                        break;
+                    ++end;
+                }
+                if (end > used) {
+                    // A line that ended a script's wait stays readable (lastline) until
+                    // the next byte arrives.
+                    if (m_keepTail) {
+                        m_tail.Clear();
+                        m_keepTail = false;
+                    }
+                    const int n = end - used;
+                    std::memcpy(m_chunks[m_half] + m_fill, block + used, static_cast<std::size_t>(n));
+                    m_fill += n;
+                    m_lineEnds.Note(block[end - 1]);
+                    m_tail.Append(reinterpret_cast<const char*>(block + used), n);
+                    used = end;
+                    if (m_fill >= kChunkLimit - 2) {
+                        closed = true;
+                        break;
+                    }
+                    continue;
+                }
+            }
+            auto c = block[used++];
+            if (strip)
+                c &= 0x7F;
 
-        if (c == '\r' || c == '\n') {
-            if (m_hooks.LineEnded && m_tail.Length() > 0)
-                m_hooks.LineEnded(m_tail.Text(), m_tail.Length());
-            if (matched)
-                m_keepTail = true;
-            else
+            if (m_keepTail) {
                 m_tail.Clear();
-            if (c == '\n')
-                --budget;
-            if (vt102) {
-                m_lineEnds.Note(c);
-                Store(static_cast<char>(c));
-            } else {
-                char out[2];
-                int n = m_lineEnds.Map(c, lineEndMode, out);
-                for (int i = 0; i < n; ++i)
-                    Store(out[i]);
+                m_keepTail = false;
             }
-        } else {
-            m_lineEnds.Note(c);
-            char shown = static_cast<char>(c);
-            if ((showCtrl && c < 32) || (tty && c == kEsc)) {
-                Store('^');
-                shown = static_cast<char>(c + 64);
-            }
-            Store(shown);
-            m_tail.Update(shown);
-            if (m_hooks.CheckTriggers && m_hooks.CheckTriggers(m_tail.Text(), m_tail.Length()))
+            bool waitMatched = false;
+            if (!m_wait.Idle() && m_wait.Step(c, m_tail)) {
+                result = kCommandWaitMatched;
                 budget = 0;
-            if (m_hooks.PipAutoStart)
-                TakeBack(m_hooks.PipAutoStart(m_tail.Text(), m_tail.Length()));
-            if (m_hooks.CheckResponses)
-                m_hooks.CheckResponses(m_tail.Text(), m_tail.Length());
-            if (shown == '\b' && destructiveBs && m_fill > 0 && m_chunks[m_half][m_fill - 1] == '\b') {
-                Store(' ');
-                Store('\b');
+                m_matched = true;
+                waitMatched = true;
+                if (m_hooks.WaitSatisfied)
+                    m_hooks.WaitSatisfied();
+            }
+
+            if (c == '\r' || c == '\n') {
+                if (m_hooks.LineEnded && m_tail.Length() > 0)
+                    m_hooks.LineEnded(m_tail.Text(), m_tail.Length());
+                if (waitMatched)
+                    m_keepTail = true;
+                else
+                    m_tail.Clear();
+                if (c == '\n')
+                    --budget;
+                if (vt102) {
+                    m_lineEnds.Note(c);
+                    Store(static_cast<char>(c));
+                } else {
+                    char out[2];
+                    int n = m_lineEnds.Map(c, lineEndMode, out);
+                    for (int i = 0; i < n; ++i)
+                        Store(out[i]);
+                }
+            } else {
+                m_lineEnds.Note(c);
+                char shown = static_cast<char>(c);
+                if ((showCtrl && c < 32) || (tty && c == kEsc)) {
+                    Store('^');
+                    shown = static_cast<char>(c + 64);
+                }
+                Store(shown);
+                m_tail.Update(shown);
+                if (hooks) {
+                    if (m_hooks.CheckTriggers && m_hooks.CheckTriggers(m_tail.Text(), m_tail.Length())) {
+                        budget = 0;
+                        m_matched = true;
+                    }
+                    if (m_hooks.PipAutoStart) {
+                        const int taken = m_hooks.PipAutoStart(m_tail.Text(), m_tail.Length());
+                        TakeBack(taken);
+                        m_matched = m_matched || taken > 0;
+                    }
+                    if (m_hooks.CheckResponses)
+                        m_hooks.CheckResponses(m_tail.Text(), m_tail.Length());
+                }
+                if (shown == '\b' && destructiveBs && m_fill > 0 && m_chunks[m_half][m_fill - 1] == '\b') {
+                    Store(' ');
+                    Store('\b');
+                }
+            }
+            if (budget < 1 || m_fill >= kChunkLimit - 2) {
+                closed = true;
+                break;
             }
         }
-        if (budget < 1 || m_fill >= kChunkLimit - 2)
-            break;
+        if (!hooks)
+            m_client.TakeReceived(used);
     }
     return result;
 }

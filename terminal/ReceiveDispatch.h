@@ -47,6 +47,9 @@ public:
     // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
     // the command to run after the flush (8045: the script's wait text arrived) or 0.
     int ProcessReceived();
+    // Whether the last ProcessReceived closed its chunk because a trigger, an auto-start
+    // string or the script's wait matched: what follows may belong to someone else.
+    bool StoppedAtMatch() const { return m_matched; }
     // Command 8010: the prepared chunk to the terminal, and to the line with SendEcho.
     void FlushReceived();
     // Command 8011: a typed byte to the line, and with LocalEcho to the terminal.
@@ -79,6 +82,7 @@ private:
     int m_half = 0;
     int m_fill = 0;
     bool m_keepTail = false;
+    bool m_matched = false;
 };
 
 } // namespace yax

@@ -17,6 +17,26 @@ public:
     // The line: the next received byte (0-255, or 256 when none is waiting), a block
     // to send (emulator replies, echo of received text) and one typed byte.
     virtual int ReadByte() = 0;
+    // The received bytes waiting, as one block, without taking them: points data at
+    // them and returns how many (0: none). TakeReceived(n) then takes the first n of
+    // them. A client that cannot show a block hands out one byte at a time.
+    virtual int PeekReceived(const uint8_t*& data)
+    {
+        if (m_held < 0) {
+            const int b = ReadByte();
+            if (b < 0 || b > 255)
+                return 0;
+            m_held = b;
+        }
+        m_heldByte = static_cast<uint8_t>(m_held);
+        data = &m_heldByte;
+        return 1;
+    }
+    virtual void TakeReceived(int n)
+    {
+        if (n > 0)
+            m_held = -1;
+    }
     virtual void Send(const char* bytes, int n) = 0;
     virtual void SendByte(int ch) = 0;
 
@@ -37,6 +57,10 @@ public:
     virtual void RefreshStatus() = 0;
     virtual void SetNumLock(bool on) = 0;
     virtual void Popup(const char* text, int ms) = 0;
+
+private:
+    int m_held = -1;  // the byte PeekReceived read and nobody took yet
+    uint8_t m_heldByte = 0;
 };
 
 } // namespace yax

@@ -95,12 +95,54 @@ std::string AnsiBbsStream(std::size_t bytes)
     return out;
 }
 
+std::string RegionStream(std::size_t bytes)
+{
+    Random random;
+    std::string out;
+    out.reserve(bytes + 100);
+    // A status frame above and below, the text scrolling between them; the region is
+    // set again now and then, as a full-screen program does after redrawing its frame.
+    int lines = 0;
+    while (out.size() < bytes) {
+        if (lines++ % 500 == 0)
+            out += "\x1b[1;1H\x1b[7m mail reader \x1b[0m\x1b[24;1H\x1b[7m more \x1b[0m\x1b[3;21r\x1b[21;1H";
+        const int width = 10 + random.Below(70);
+        std::string line;
+        while (static_cast<int>(line.size()) < width) {
+            if (!line.empty())
+                line += ' ';
+            line += kWords[random.Below(kWordCount)];
+        }
+        line.resize(width);
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string ShortLineStream(std::size_t bytes)
+{
+    Random random;
+    std::string out;
+    out.reserve(bytes + 16);
+    while (out.size() < bytes) {
+        const char* word = kWords[random.Below(kWordCount)];
+        out.append(word, 1 + random.Below(3));
+        out += "\r\n";
+    }
+    return out;
+}
+
 std::string NamedStream(const std::string& name, std::size_t bytes)
 {
     if (name == "plain")
         return PlainStream(bytes);
     if (name == "ansi")
         return AnsiBbsStream(bytes);
+    if (name == "region")
+        return RegionStream(bytes);
+    if (name == "short")
+        return ShortLineStream(bytes);
     return {};
 }
 

@@ -129,7 +129,11 @@ void StatusLine::Update(bool full)
         m_cached.fill(false);
 
     auto* log = static_cast<QCheckBox*>(findChild<QWidget*>(QString::number(CmdLogToggle)));
-    log->setCheckState(Opt.LogState == 2 ? Qt::Checked : Opt.LogState == 1 ? Qt::PartiallyChecked : Qt::Unchecked);
+    // Setting the state repaints the button even when it stays the same.
+    const Qt::CheckState logState =
+        Opt.LogState == 2 ? Qt::Checked : Opt.LogState == 1 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (log->checkState() != logState)
+        log->setCheckState(logState);
 
     // While the host holds the LEDs in VT102, the first two are its own.
     if (!(Opt.Emulation == 2 && (PortStatus & kLampHostControl))) {
@@ -173,9 +177,9 @@ void StatusLine::SetText(int slot, const std::string& text)
     }
 }
 
-void StatusLine::UpdateLeds(bool full)
+void StatusLine::UpdateLeds(bool full, uint32_t alsoLit)
 {
-    const uint32_t word = PortStatus;
+    const uint32_t word = PortStatus == kNoStatus ? PortStatus : PortStatus | (alsoLit & 0x0Fu);
     const bool frozen = word & kLampHostControl;
     const bool doorway = Opt.ScrollLockMode == 2 && ScrollLockOn();
     for (int i = 0; i < 4; ++i) {

@@ -32,8 +32,9 @@ public:
     // changed since it was last set; full forgets the texts set before.
     void Update(bool full);
     // LedsUpdate: redraws the LEDs whose bit (0-3) changed since the last drawing, or
-    // all of them with full.
-    void UpdateLeds(bool full);
+    // all of them with full. The LEDs of alsoLit show lit whatever the status word says
+    // (they were lit since the last drawing).
+    void UpdateLeds(bool full, uint32_t alsoLit = 0);
 
     // Where a click on the free background sends the keyboard focus (the terminal).
     void SetFocusReturn(QWidget* widget) { m_focusReturn = widget; }

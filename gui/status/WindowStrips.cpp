@@ -89,10 +89,10 @@ void StatusUpdate(bool full)
         StatusTimerText();  // the timer texts and the unit warning go on while it is hidden
 }
 
-void LedsUpdate(bool full)
+void LedsUpdate(bool full, uint32_t alsoLit)
 {
     if (installed && installed->Status()->Shown())
-        installed->Status()->UpdateLeds(full);
+        installed->Status()->UpdateLeds(full, alsoLit);
 }
 
 void ToolbarEnable(int command, bool enabled)

@@ -5,6 +5,8 @@
 // has one set, installed for the operations below.
 #pragma once
 
+#include <cstdint>
+
 #include "gui/status/ChatField.h"
 #include "gui/status/StatusLine.h"
 #include "gui/status/Toolbar.h"
@@ -53,7 +55,7 @@ WindowStrips* TheWindowStrips();
 
 // StatusUpdate and LedsUpdate.
 void StatusUpdate(bool full);
-void LedsUpdate(bool full);
+void LedsUpdate(bool full, uint32_t alsoLit = 0);
 // ToolbarEnable: the toolbar button of the command.
 void ToolbarEnable(int command, bool enabled);
 // The window options' strips: ApplyStripOptions of the installed strips (0 without).

@@ -312,11 +312,11 @@ void TerminalView::PaintSoon()
     // few milliseconds, and each picture would cost a full repaint after a scroll.
     if (m_frameTimer.isActive() || !ChangesPending())
         return;
-    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
-    if (since >= kFrameMs)
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : m_frameGap;
+    if (since >= m_frameGap)
         PaintChanges();
     else
-        m_frameTimer.start(static_cast<int>(kFrameMs - since));
+        m_frameTimer.start(static_cast<int>(m_frameGap - since));
 }
 
 void TerminalView::PaintChanges()
@@ -334,8 +334,18 @@ void TerminalView::PaintChanges()
         LayoutFrame(width(), height());
     }
     QRegion changed;
-    for (int r : m_picture.Update(*m_painter, screen))
-        changed += QRect(0, m_origin.y() + (r - m_viewRow) * cell.Height, width(), cell.Height);
+    const std::vector<int> rows = m_picture.Update(*m_painter, screen);
+    // Neighbouring rows go into the region as one rectangle.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && rows[j] == rows[j - 1] + 1)
+            ++j;
+        changed += QRect(0, m_origin.y() + (rows[i] - m_viewRow) * cell.Height, width(), static_cast<int>(j - i) * cell.Height);
+        i = j;
+    }
+    // A picture that changed most rows (text scrolling by) costs a full repaint; the
+    // next one waits two frames, so that a fast line does not keep the window busy.
+    m_frameGap = static_cast<int>(rows.size()) > screen.Rows() / 2 ? 2 * kFrameMs : kFrameMs;
     const bool big = Opt.BigCursor != 0;
     if (screen.CursorRow() != m_cursorRow || screen.CursorCol() != m_cursorCol || big != m_bigCursor) {
         // In a window smaller than the screen the view follows the cursor, so the line

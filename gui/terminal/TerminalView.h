@@ -117,6 +117,7 @@ private:
     QTimer m_blink;
     QTimer m_frameTimer;
     QElapsedTimer m_sincePaint;
+    qint64 m_frameGap = 16;  // the least time from one picture to the next
 
     bool m_focusedByClick = false;
     QElapsedTimer m_focusIn;  // since the main window became active

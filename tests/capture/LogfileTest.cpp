@@ -45,8 +45,39 @@ TEST_F(LogfileTest, BsMovesTheFilePositionBack)
             LogWrite(c.in.data() + cut, static_cast<int>(c.in.size() - cut));
             LogOpenClose(false);
             EXPECT_EQ(ReadFile(LogFile("bs.log")), c.file) << c.what << " cut at " << cut;
+            // Gathered in a batch (as a receive pass does), with the batch ending
+            // before or after the close.
+            for (bool endFirst : {true, false}) {
+                ASSERT_TRUE(LogOpenClose(true));
+                {
+                    LogBatch batch;
+                    LogWrite(c.in.data(), static_cast<int>(cut));
+                    LogWrite(c.in.data() + cut, static_cast<int>(c.in.size() - cut));
+                    if (!endFirst)
+                        LogOpenClose(false);
+                }
+                LogOpenClose(false);
+                EXPECT_EQ(ReadFile(LogFile("bs.log")), c.file) << c.what << " batched, cut at " << cut;
+            }
         }
     }
+}
+
+TEST_F(LogfileTest, ABatchWritesWhenItEnds)
+{
+    Opt.LogAppend = 0;
+    OpenLog("batch.log");
+    ASSERT_TRUE(LogOpenClose(true));
+    {
+        LogBatch batch;
+        const std::string big(40000, 'x');
+        LogWrite("ab", 2);
+        LogWrite(big.data(), static_cast<int>(big.size()));
+        LogWrite("cd", 2);
+        EXPECT_EQ(ReadFile(LogFile("batch.log")).size(), 40002u) << "a full buffer goes out at once";
+    }
+    EXPECT_EQ(ReadFile(LogFile("batch.log")).size(), 40004u);
+    LogOpenClose(false);
 }
 
 TEST_F(LogfileTest, ReopenAppendsOrReplaces)

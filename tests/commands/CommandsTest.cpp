@@ -7,15 +7,19 @@
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
 #include "serial/Port.h"
+#include "terminal/CellScreen.h"
 #include "terminal/PortClient.h"
 #include "terminal/ProgramTerminal.h"
+#include "terminal/ReceiveDispatch.h"
 #include "terminal/Terminal.h"
+#include "terminal/WaitWindow.h"
 
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -158,13 +162,49 @@ TEST_F(CommandsTest, ReceivePollSpeedsUpAndFallsBack)
     TimerTick(1);
     EXPECT_EQ(10, PollRate);
     EXPECT_EQ(10, desktop.Timers[1]);
-    ASSERT_FALSE(desktop.Posted.empty()) << "the next pass follows at once";
-    EXPECT_EQ(WM_RECEIVE, desktop.Posted.back().Cmd);
     for (int i = 0; i < 99; ++i)
         TimerTick(1);
     EXPECT_EQ(10, PollRate) << "99 idle polls";
     TimerTick(1);
     EXPECT_EQ(200, PollRate) << "one idle second";
+}
+
+// One receive pass takes every line that has arrived (with normal scrolling each line
+// is a chunk of its own), and posts no further pass when nothing read is left over.
+TEST_F(CommandsTest, OnePassTakesEveryLineThatArrived)
+{
+    OpenLine();
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(static_cast<ssize_t>(lines.size()), ::write(master, lines.data(), lines.size()));
+    ::usleep(20000);
+    EXPECT_EQ(1, HandleAppMessage(WM_RECEIVE));
+    EXPECT_TRUE(desktop.Posted.empty());
+    const CellScreen& screen = TheTerminal()->Screen();
+    EXPECT_EQ("line 29", screen.RowText(screen.Rows() - 2));
+    EXPECT_EQ(0, HandleAppMessage(WM_RECEIVE)) << "nothing left for a second pass";
+}
+
+// The script's wait text ends the pass at its match; what came after it is read by
+// the next pass, which is posted because no descriptor readiness announces it.
+TEST_F(CommandsTest, APassStopsAtTheWaitTextAndPostsTheNext)
+{
+    OpenLine();
+    ASSERT_EQ(14, ::write(master, "one\r\nlogin: xy", 14));
+    ::usleep(20000);
+    TheReceiveDispatch()->Hooks().WaitSatisfied = [] {};
+    std::fill(std::begin(WaitString), std::end(WaitString), 0);
+    std::copy_n("login:", 6, WaitString);
+    WaitLength = 6;
+    EXPECT_EQ(1, HandleAppMessage(WM_RECEIVE));
+    ASSERT_FALSE(desktop.Posted.empty());
+    EXPECT_EQ(WM_RECEIVE, desktop.Posted.back().Cmd);
+    const CellScreen& screen = TheTerminal()->Screen();
+    EXPECT_EQ("login:", screen.RowText(1));
+    EXPECT_EQ(1, HandleAppMessage(WM_RECEIVE));
+    EXPECT_EQ("login: xy", screen.RowText(1));
+    WaitLength = 0;
 }
 
 TEST_F(CommandsTest, TypedBytesGoToTheLine)

@@ -58,6 +58,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LampTest : public PortTest {};
 
+// Taken as blocks (the receive path's way), the bytes of one read light RD once, with
+// one redraw, and the read that finds nothing puts it out.
+TEST_F(LampTest, BlockReadsRunTheRulesOncePerRead)
+{
+    OpenLine();
+    Opt.LedMode = 0;
+    TransferActive = false;
+    PortStatus = 0;
+    peer.Send(std::string(200, 'b'));
+    AwaitInput(200);
+    desktop.Drawn.clear();
+    std::string got;
+    const uint8_t* data = nullptr;
+    for (int n = PortPeekReceived(data); n > 0; n = PortPeekReceived(data)) {
+        got.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(std::min(n, 7)));
+        PortTakeReceived(std::min(n, 7));
+        if (got.size() < 200) {
+            EXPECT_TRUE(PortStatus & kLampRd);
+        }
+    }
+    EXPECT_EQ(got, std::string(200, 'b'));
+    EXPECT_FALSE(PortStatus & kLampRd);
+    ASSERT_EQ(desktop.Drawn.size(), 2u) << "lit once, out once";
+    EXPECT_TRUE(desktop.Drawn[0] & kLampRd);
+    EXPECT_FALSE(desktop.Drawn[1] & kLampRd);
+}
+
 TEST_F(LampTest, EmptyReadPutsBothLampsOut)
 {
     OpenLine();
