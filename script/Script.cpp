@@ -286,7 +286,7 @@ Outcome Wait(std::string text, bool hasArg, bool line)
     return Outcome::Waiting;
 }
 
-void Respond(const std::string& pattern, const std::string& reply)
+void SetResponse(const std::string& pattern, const std::string& reply)
 {
     if (pattern.size() >= kResponseMax || reply.size() >= kResponseMax) {
         ScriptError(LoadMsg(kMsgResponseTooLong));
@@ -306,6 +306,29 @@ void Respond(const std::string& pattern, const std::string& reply)
             return;
         }
     ScriptError(LoadMsg(kMsgResponseTooLong));
+}
+
+// The receive path asks CheckResponses only where a pattern may end: within a pattern's
+// length of one of their first bytes.
+void UpdateResponseWatch()
+{
+    ReceiveDispatch* receive = TheReceiveDispatch();
+    if (!receive)
+        return;
+    HookWatch watch{false, {}, 0};
+    for (const Response& slot : responses) {
+        if (slot.Pattern.empty())
+            continue;
+        watch.First[static_cast<uint8_t>(slot.Pattern[0])] = true;
+        watch.Span = std::max(watch.Span, static_cast<int>(slot.Pattern.size()));
+    }
+    receive->SetWatch(HookOwner::Responses, watch);
+}
+
+void Respond(const std::string& pattern, const std::string& reply)
+{
+    SetResponse(pattern, reply);
+    UpdateResponseWatch();
 }
 
 void SetA(const std::vector<std::string>& a, const std::vector<int32_t>& n)
@@ -915,6 +938,7 @@ void ScriptStep(ScriptEvent event)
         DebugLevel = 0;
         WaitLength = 0;
         responses.fill(Response{});
+        UpdateResponseWatch();
         break;
     case ScriptEvent::Matched: WaitLength = 0; break;
     case ScriptEvent::Timeout:
@@ -959,8 +983,10 @@ void CheckResponses(const char* line, int length)
 
 void ConnectScriptToReceive()
 {
-    if (ReceiveDispatch* receive = TheReceiveDispatch())
+    if (ReceiveDispatch* receive = TheReceiveDispatch()) {
         receive->Hooks().CheckResponses = CheckResponses;
+        UpdateResponseWatch();
+    }
 }
 
 } // namespace yax

@@ -29,6 +29,17 @@ int ReceiveDispatch::LineBudget() const
     }
 }
 
+void ReceiveDispatch::SetWatch(HookOwner owner, const HookWatch& watch)
+{
+    m_watches[static_cast<int>(owner)] = watch;
+    m_watch = HookWatch{false, {}, 0};
+    for (const HookWatch& w : m_watches) {
+        m_watch.Span = std::max(m_watch.Span, w.Span);
+        for (std::size_t b = 0; b < w.First.size(); ++b)
+            m_watch.First[b] = m_watch.First[b] || w.First[b];
+    }
+}
+
 int ReceiveDispatch::ProcessReceived()
 {
     const bool strip = Opt.StripHighBit != 0;
@@ -40,6 +51,10 @@ int ReceiveDispatch::ProcessReceived()
     // A hook may act on the line itself (a transfer that starts, a reply), so with
     // hooks each byte is taken from the line before they see it.
     const bool hooks = m_hooks.CheckTriggers || m_hooks.PipAutoStart || m_hooks.CheckResponses;
+    const auto asksAll = [this](HookOwner owner) { return m_watches[static_cast<int>(owner)].All; };
+    const bool watchAll = (m_hooks.CheckTriggers && asksAll(HookOwner::Triggers)) ||
+                          (m_hooks.CheckResponses && asksAll(HookOwner::Responses)) ||
+                          (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
     int budget = LineBudget();
     int result = -1;
     m_matched = false;
@@ -51,9 +66,23 @@ int ReceiveDispatch::ProcessReceived()
             break;
         if (result < 0)
             result = 0;
-        uint8_t held = 0;
+        // With hooks, a byte they must see is taken from the line by itself before they
+        // see it; so is any byte the run below cannot take (it may reach the hooks).
+        // Other bytes go by in runs: no hook's match can end among them.
+        bool single = false;
         if (hooks) {
+            const uint8_t first = block[0];
+            const bool runByte = first >= 32 || !(showCtrl || first == '\b' || (tty && first == kEsc));
+            single = watchAll || m_watchLeft > 0 || m_watch.First[first] || !runByte || strip || !m_wait.Idle();
+        }
+        uint8_t held = 0;
+        if (single) {
             held = block[0];
+            // A watched first byte starts a stretch the hooks see byte by byte.
+            if (m_watch.First[strip ? held & 0x7F : held])
+                m_watchLeft = m_watch.Span;
+            else if (m_watchLeft > 0)
+                --m_watchLeft;
             m_client.TakeReceived(1);
             block = &held;
             avail = 1;
@@ -62,13 +91,15 @@ int ReceiveDispatch::ProcessReceived()
         while (used < avail) {
             // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes
             // into the chunk as one run while no hook or wait looks at single bytes.
-            if (!hooks && !strip && m_wait.Idle()) {
+            if (!single && !strip && m_wait.Idle()) {
                 const int room = kChunkLimit - 2 - m_fill;
                 const int limit = used + std::min(avail - used, room);
                 int end = used;
                 while (end < limit) {
                     const uint8_t b = block[end];
                     if (b < 32 ? (showCtrl || b == '\r' || b == '\n' || b == '\b' || (tty && b == kEsc)) : false)
+                        break;
+                    if (hooks && m_watch.First[b])
                         break;
                     ++end;
                 }
@@ -91,6 +122,10 @@ int ReceiveDispatch::ProcessReceived()
                     }
                     continue;
                 }
+                // A byte that may reach the hooks is left for the next round, which
+                // takes it from the line by itself; line ends never reach them.
+                if (hooks && block[used] != '\r' && block[used] != '\n')
+                    break;
             }
             auto c = block[used++];
             if (strip)
@@ -160,7 +195,7 @@ int ReceiveDispatch::ProcessReceived()
                 break;
             }
         }
-        if (!hooks)
+        if (!single)
             m_client.TakeReceived(used);
     }
     return result;

@@ -12,6 +12,7 @@
 #include "terminal/Terminal.h"
 #include "terminal/WaitWindow.h"
 
+#include <array>
 #include <functional>
 
 namespace yax {
@@ -34,6 +35,19 @@ struct ReceiveHooks {
     std::function<void()> WaitSatisfied;
 };
 
+// Where a hook's matches can end. Every hook matches text that ends the line tail, so a
+// match that starts with none of the First bytes, or ends more than Span bytes after
+// one, cannot exist: such bytes go into the chunk as one run without asking the hooks.
+// A hook that cannot say so (All) is asked at every byte.
+struct HookWatch {
+    bool All = true;
+    std::array<bool, 256> First{};
+    int Span = 0;
+};
+
+// The hooks whose watch is set apart.
+enum class HookOwner { Triggers, Responses, AutoStart, Count };
+
 class ReceiveDispatch {
 public:
     static constexpr int kChunkSize = 4096;
@@ -43,6 +57,8 @@ public:
 
     // The hooks; each later part sets its own (an empty one is not called).
     ReceiveHooks& Hooks() { return m_hooks; }
+    // The bytes at which an owner's hook must look (every byte until it says).
+    void SetWatch(HookOwner owner, const HookWatch& watch);
 
     // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
     // the command to run after the flush (8045: the script's wait text arrived) or 0.
@@ -83,6 +99,11 @@ private:
     int m_fill = 0;
     bool m_keepTail = false;
     bool m_matched = false;
+    // The owners' watches and what they add up to; bytes still to pass the hooks one
+    // by one after a watched first byte.
+    std::array<HookWatch, static_cast<int>(HookOwner::Count)> m_watches{};
+    HookWatch m_watch;
+    int m_watchLeft = 0;
 };
 
 } // namespace yax

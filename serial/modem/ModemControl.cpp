@@ -228,6 +228,12 @@ void InstallModemTriggers()
         return;
     receive->Hooks().CheckTriggers = CheckTriggers;
     receive->Hooks().LineEnded = CheckTriggersAtLineEnd;
+    // A start frame begins with '*', a CONNECT message with 'C'; the longest match is
+    // "CONNECT " with seven digits and the character after them.
+    HookWatch watch{false, {}, 16};
+    watch.First['*'] = true;
+    watch.First['C'] = true;
+    receive->SetWatch(HookOwner::Triggers, watch);
 }
 
 } // namespace yax

@@ -259,6 +259,77 @@ TEST_F(ReceiveDispatchTest, ATriggerIsTakenBackOnlyAsFarAsItIsStillInTheChunk)
     EXPECT_EQ(rig.Row(0), "ab**cd");
 }
 
+// Hooks told where their matches can begin are skipped over plain runs; they must still
+// see every match, at the same byte, as hooks asked at every byte.
+TEST_F(ReceiveDispatchTest, WatchedHooksSeeEveryMatchAtTheSameByte)
+{
+    const std::string prompt = "Password:";
+    const std::string inputs[] = {
+        "plain text " + kZmodemStart + " after",
+        kZmodemStart + "x",
+        "* ** *** " + kZmodemStart + kZmodemStart + "end",
+        "line\r\n" + kZmodemStart + "\r\nPass Password:Password: x\r\n",
+        std::string(3000, 'a') + kZmodemStart + std::string(100, 'b') + prompt,
+        "P*P*" + prompt.substr(0, 5) + "\x18" + prompt + "**\x18" "B0",
+    };
+    struct Run {
+        std::vector<std::string> Chunks;
+        int Matches = 0;
+        int Calls = 0;
+        std::vector<std::size_t> Responses;
+    };
+    const auto run = [&](const std::string& input, bool watched) {
+        ReceiveRig rig(5, 80);
+        Run r;
+        ReceiveHooks hooks = ZmodemTrigger(rig, r.Matches);
+        const auto trigger = hooks.CheckTriggers;
+        hooks.CheckTriggers = [&r, trigger](const char* line, int length) {
+            ++r.Calls;
+            return trigger(line, length);
+        };
+        std::size_t seen = 0;
+        hooks.CheckResponses = [&](const char* line, int length) {
+            ++r.Calls;
+            const auto n = static_cast<int>(prompt.size());
+            if (length >= n && std::string(line + length - n, prompt.size()) == prompt)
+                r.Responses.push_back(seen);
+        };
+        hooks.PipAutoStart = nullptr;
+        rig.Rx.Hooks() = hooks;
+        if (watched) {
+            HookWatch triggers{false, {}, 6};
+            triggers.First['*'] = true;
+            rig.Rx.SetWatch(HookOwner::Triggers, triggers);
+            HookWatch responses{false, {}, static_cast<int>(prompt.size())};
+            responses.First['P'] = true;
+            rig.Rx.SetWatch(HookOwner::Responses, responses);
+        }
+        // Counting the chunks' bytes tells where in the stream each response matched.
+        rig.Rx.Hooks().WaitSatisfied = nullptr;
+        const auto respond = rig.Rx.Hooks().CheckResponses;
+        rig.Rx.Hooks().CheckResponses = [&](const char* line, int length) {
+            seen = rig.Rx.ChunkLength();
+            for (const auto& c : rig.Chunks)
+                seen += c.size();
+            respond(line, length);
+        };
+        rig.Receive(input);
+        r.Chunks = rig.Chunks;
+        return r;
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.substr(0, 40));
+        const Run every = run(input, false), watched = run(input, true);
+        EXPECT_EQ(watched.Chunks, every.Chunks);
+        EXPECT_EQ(watched.Matches, every.Matches);
+        EXPECT_EQ(watched.Responses, every.Responses);
+        EXPECT_LE(watched.Calls, every.Calls);
+    }
+    // Over a long plain run the hooks are hardly asked at all.
+    const Run every = run(inputs[4], false), watched = run(inputs[4], true);
+    EXPECT_LT(watched.Calls * 10, every.Calls);
+}
+
 TEST_F(ReceiveDispatchTest, WithoutATriggerTheFrameIsShown)
 {
     ReceiveRig rig;
