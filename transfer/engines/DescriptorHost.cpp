@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -78,7 +77,6 @@ void DescriptorHost::Unget(const std::string& bytes)
 
 void DescriptorHost::SendLine(uint8_t byte)
 {
-        if (getenv("YAXTRACE")) fprintf(stderr, ">%02x", byte);
     m_out.push_back(byte);
     if (m_out.size() >= kOutputHalf)
         FlushMo();
@@ -159,17 +157,13 @@ bool DescriptorHost::Fill(int timeoutMs)
 
 int DescriptorHost::ReadLine(int tenths)
 {
-    if (m_inPos < m_in.size()) {
-        if (getenv("YAXTRACE")) fprintf(stderr, "<%02x", m_in[m_inPos]);
+    if (m_inPos < m_in.size())
         return m_in[m_inPos++];
-    }
     const auto deadline = Clock::now() + std::chrono::milliseconds(tenths * 100);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (Fill(static_cast<int>(std::max<long long>(left, 0)))) {
-        if (getenv("YAXTRACE")) fprintf(stderr, "<%02x", m_in[m_inPos]);
+        if (Fill(static_cast<int>(std::max<long long>(left, 0))))
             return m_in[m_inPos++];
-        }
         if (left <= 0)
             return kLineTimeout;
     }
