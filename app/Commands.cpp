@@ -16,6 +16,7 @@
 #include "phone/timer/ConnTimer.h"
 #include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
+#include "transfer/TransferDriver.h"
 #include "transfer/paced/AsciiUpload.h"
 
 #include <unistd.h>
@@ -154,6 +155,9 @@ int PollRate = 0;
 
 bool CommandAvailable(int cmd)
 {
+    // The protocol transfers are there once an engine for them is.
+    if (cmd == CmdUpload || cmd == CmdDownload || cmd == CmdAutoUpload || cmd == CmdAutoDownload)
+        return TransferCommandAvailable(cmd);
     return kAvailable.count(cmd) != 0;
 }
 
@@ -340,6 +344,10 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
         break;
     case CmdTimerSet: CommandTimerSet(); break;
     case CmdAsciiSend: CommandAsciiSend(p); break;
+    case CmdUpload: if (CommandAvailable(cmd)) CommandUpload(); break;
+    case CmdDownload: if (CommandAvailable(cmd)) CommandDownload(); break;
+    case CmdAutoUpload: if (CommandAvailable(cmd)) CommandAutoUpload(); break;
+    case CmdAutoDownload: if (CommandAvailable(cmd)) CommandAutoDownload(); break;
     case CmdExit: return Exit();
     default: break;
     }

@@ -74,12 +74,19 @@ int BatchReceiver::ReceiveFiles(const std::string& path)
     }
 }
 
+uint8_t BatchReceiver::RequestChar() const
+{
+    if (Streaming())
+        return 'G';
+    return m_crc ? 'C' : kNak;
+}
+
 int BatchReceiver::ReceiveHeaderBlock(uint8_t* buf)
 {
     m_host.PurgeLine();
     for (;;) {
         m_firstBlock = true;
-        m_host.SendLine(m_crc ? 'C' : kNak);
+        m_host.SendLine(RequestChar());
         m_host.FlushMo();
         const int r = ReceiveBlock(buf, 200);
         if (r == 0) {
@@ -171,8 +178,10 @@ int BatchReceiver::ReceiveBlock(uint8_t* buf, int firstTimeout)
         m_lastChar = 0;
         while (m_host.ReadLine(10) != kLineTimeout) {
         }
+        if (Streaming())
+            break;
         if (m_firstBlock) {
-            m_host.SendLine(m_crc ? 'C' : kNak);
+            m_host.SendLine(RequestChar());
         } else {
             m_host.SendLine(kNak);
             timeout = 40;
@@ -192,17 +201,20 @@ int BatchReceiver::ReceiveFileBlocks()
     m_firstBlock = true;
     int b = 0;
     long k = 0;
-    uint8_t reply = m_crc ? 'C' : kNak;
+    int reply = RequestChar();
     for (;;) {
-        m_host.SendLine(reply);
-        m_host.FlushMo();
+        if (reply != 0) {
+            m_host.SendLine(static_cast<uint8_t>(reply));
+            m_host.FlushMo();
+        }
         auto& buf = m_blocks[k % 2];
         const int r = ReceiveBlock(buf.data(), b % 128 == 0 ? 200 : 150);
         m_lengths[k % 2] = m_blockLength;
         m_host.Progress(EngineProgress::Position, static_cast<long>(b) * m_blockLength);
         if (r == (b + 1) % 256) {
             ++b;
-            reply = kAck;
+            // A streaming sender waits for nothing; any error ends the transfer.
+            reply = Streaming() ? 0 : kAck;
             if (k > 0) {
                 const auto& prev = m_blocks[(k - 1) % 2];
                 const long n = std::min<long>(m_lengths[(k - 1) % 2], m_bytesLeft);
@@ -236,7 +248,7 @@ int BatchReceiver::ReceiveFileBlocks()
             Status(9655);
             m_host.Progress(EngineProgress::Done, announced != kUnknownLength ? announced : kUnknownLength - m_bytesLeft);
             return 0;
-        } else if (r == -1) {
+        } else if (r == -1 || Streaming()) {
             return -1;
         } else {
             ReportErrorId(9745);

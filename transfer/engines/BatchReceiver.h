@@ -25,6 +25,9 @@ private:
     int ReceiveBlock(uint8_t* buf, int firstTimeout);
     int ReceiveFileBlocks();
     int Fail();
+    // YMODEM-g: "G" asks for blocks without acknowledgements.
+    bool Streaming() const { return m_settings.Streaming && m_settings.Zmodem; }
+    uint8_t RequestChar() const;
 
     ZFrames m_frames;
     ZmodemReceiver m_zmodem;

@@ -21,6 +21,9 @@ public:
     int Run(const std::vector<std::string>& files, int* cantOpen);
 
     int SendBatch(const std::vector<std::string>& files);
+    // The hex ZRQINIT that wakes a waiting ZMODEM receiver.
+    void SendZrqinit() { m_zmodem.SendZrqinit(); }
+    int CantOpen() const { return m_cantOpen; }
     bool ZmodemRunning() const { return m_frames.ZmodemSeen; }
 
 private:

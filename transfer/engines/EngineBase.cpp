@@ -29,6 +29,7 @@ EngineSettings EngineSettings::FromArguments(const std::string& invocation, cons
         case 'C': s.ChopPads = true; break;
         case 'c': s.XmodemCrc = true; break;
         case '0': s.AlwaysDiscard = true; break;
+        case 'g': s.Streaming = true; break;
         default: break;  // "b" is the only mode there is; unknown letters are ignored
         }
     }

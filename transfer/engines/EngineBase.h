@@ -31,6 +31,7 @@ struct EngineSettings {
     bool ChopPads = false;      // "C"
     bool XmodemCrc = false;     // "c"
     bool AlwaysDiscard = false; // "0"
+    bool Streaming = false;     // "g": a receiver asks for the streaming form
     long Baud = 115200;
     bool Send = true;
 
