@@ -12,6 +12,7 @@
 #include "terminal/ProgramTerminal.h"
 #include "terminal/ReceiveDispatch.h"
 #include "terminal/Terminal.h"
+#include "terminal/Triggers.h"
 
 #include <memory>
 
@@ -58,6 +59,9 @@ void StartTerminal()
     InstallTerminal(nullptr, nullptr);
     parts = std::make_unique<ProgramTerminalParts>();
     parts->Receive.Hooks().WaitSatisfied = [] { ScriptTimer(0); };
+    parts->Receive.Hooks().CheckTriggers = [](const char* line, int length) {
+        return CheckTriggers(line, length, parts ? &parts->Receive : nullptr);
+    };
     InstallTerminal(&parts->Term, &parts->Receive);
 }
 
