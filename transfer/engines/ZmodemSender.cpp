@@ -314,8 +314,10 @@ int ZmodemSender::ZSyncSender(bool waitAck)
                 SeekTo(pos);
             m_txPos = m_lastAck = m_byteCount = pos;
             if (pos == m_lastSync) {
-                if (++m_repeats > 4 && m_blockLength > 32)
+                if (++m_repeats > 4 && m_blockLength > 32) {
                     m_blockLength /= 2;
+                    m_good = 0;  // five clean subpackets from this change on
+                }
             }
             m_lastSync = pos;
             return ZRPOS;
