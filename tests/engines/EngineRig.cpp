@@ -109,6 +109,12 @@ void EngineRig::StartPeer(const std::vector<std::string>& argv)
     m_peerPid = pid;
 }
 
+void EngineRig::SignalPeer(int sig)
+{
+    if (m_peerPid > 0)
+        ::kill(m_peerPid, sig);
+}
+
 PeerResult EngineRig::WaitPeer(int timeoutMs)
 {
     PeerResult result;

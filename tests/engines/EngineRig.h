@@ -29,6 +29,7 @@ public:
 
     // Starts the peer on side B in its directory: argv[0] is looked up in PATH.
     void StartPeer(const std::vector<std::string>& argv);
+    void SignalPeer(int sig);
     // Waits for the peer (killing it after timeoutMs).
     PeerResult WaitPeer(int timeoutMs = 60000);
 

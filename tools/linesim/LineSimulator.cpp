@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // does not slow the line down, nor does a pause let a burst through.
 constexpr long long kBurstUs = 20000;
 // What the line holds for the sending side before it leaves data in the kernel.
-constexpr std::size_t kQueueLimit = 1 << 20;
+constexpr std::size_t kQueueLimit = 4096;
 
 } // namespace
 
@@ -80,9 +80,8 @@ void LineSimulator::Pump(int from, long long elapsedUs)
     const int src = m_source[from];
     const int dst = m_side[1 - from].Master;
 
-    // Take everything the sending side wrote at once: on a pseudo-terminal, bytes left
-    // in the kernel are lost when the program flushes its output after a drain that
-    // (unlike a real port's) does not wait for the line.
+    // Take what the sending side wrote as a serial driver would, into a buffer of its
+    // own; the rest waits in the kernel.
     if (dir.Queue.size() < kQueueLimit) {
         uint8_t buf[4096];
         const ssize_t n = ::read(src, buf, sizeof buf);

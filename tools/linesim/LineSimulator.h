@@ -1,8 +1,8 @@
 // A serial line between two programs, made of two pseudo-terminals: each program
 // opens one slave as its line; the simulator carries the bytes between the masters,
 // throttled to a bit rate (10 bits a byte, as 8N1), and can flip bits and drop bytes
-// to model a noisy line. What a program writes is taken at once and queued in front
-// of the line, like the buffer of a serial driver.
+// to model a noisy line. What a program writes is queued in front of the line as in a
+// serial driver's buffer (4 KB), the rest waits in the kernel's pseudo-terminal queue.
 #pragma once
 
 #include <atomic>

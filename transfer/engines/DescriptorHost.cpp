@@ -211,6 +211,8 @@ void DescriptorHost::Progress(EngineProgress kind, long value, const char*)
 {
     if (kind == EngineProgress::Position || kind == EngineProgress::Done)
         m_lastPosition = value;
+    if (kind == EngineProgress::Position && OnProgress)
+        OnProgress(value);
 }
 
 // ---- Files.

@@ -26,6 +26,8 @@ public:
     // Where the message lines go (status, errors, debug with their prefix).
     std::function<void(const std::string&)> OnMessage;
     Existing IfExists = Existing::Overwrite;
+    // Called with every position report; it may throw to abandon the transfer.
+    std::function<void(long)> OnProgress;
     // Bytes put in front of the input (the "**" that starts a ZMODEM send at once).
     void Unget(const std::string& bytes);
 
@@ -62,6 +64,7 @@ public:
 
 private:
     bool Fill(int timeoutMs);
+    int ReadLine2(int tenths);
     void NoteFileError(const std::string& name, int err);
     int OpenOutput(const std::string& path, bool append);
 
