@@ -21,3 +21,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$jobs" --target fuzz_terminal
 rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/corpus/terminal/* build-fuzz/corpus/
 build-fuzz/tests/fuzz/fuzz_terminal -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus
+cmake --build build-fuzz -j"$jobs" --target fuzz_zmodem
+rm -rf build-fuzz/corpus-zmodem && mkdir -p build-fuzz/corpus-zmodem && cp tests/fuzz/corpus/zmodem/* build-fuzz/corpus-zmodem/
+build-fuzz/tests/fuzz/fuzz_zmodem -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-zmodem

@@ -64,8 +64,11 @@ TEST(ZmodemWithLrzsz, SendBatchCleanAndNoisy)
 TEST(ZmodemWithLrzsz, ReceiveBatchCleanAndNoisy)
 {
     for (int noisy = 0; noisy < 2; ++noisy) {
-        EngineRig rig(noisy ? Line(5000) : Line(), noisy ? Line(5000, 30000) : Line(), 4);
-        const std::string files[] = {RandomBytes(896, 4), RandomBytes(2000, 5), RandomBytes(60000, 6), ""};
+        // lrzsz's sender runs far ahead of the line on a pseudo-terminal, so each error
+        // costs it the rest of the file: the noisy run is kept small.
+        EngineRig rig(noisy ? Line(5000) : Line(), noisy ? Line(20000, 40000) : Line(), 4);
+        const std::string files[] = {RandomBytes(896, 4), RandomBytes(2000, 5), RandomBytes(noisy ? 30000 : 60000, 6),
+                                     ""};
         const char* names[] = {"a.bin", "b.bin", "c.bin", "empty.bin"};
         for (int i = 0; i < 4; ++i)
             WriteFile(rig.PeerDir() + "/" + names[i], files[i]);

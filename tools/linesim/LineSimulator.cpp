@@ -56,8 +56,9 @@ LineSimulator::~LineSimulator()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_pipeRead >= 0)
-        ::close(m_pipeRead);
+    for (int fd : m_pipeRead)
+        if (fd >= 0)
+            ::close(fd);
     for (auto& side : m_side) {
         if (side.Master >= 0)
             ::close(side.Master);
@@ -120,14 +121,14 @@ void LineSimulator::Pump(int from, long long elapsedUs)
     }
 }
 
-int LineSimulator::PeerOutputPipe()
+int LineSimulator::PeerOutputPipe(int side)
 {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (side < 0 || side > 1 || ::pipe2(fds, O_CLOEXEC) != 0)
         return -1;
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    m_pipeRead = fds[0];
-    m_source[1] = fds[0];
+    m_pipeRead[side] = fds[0];
+    m_source[side] = fds[0];
     return fds[1];
 }
 
@@ -136,10 +137,12 @@ void LineSimulator::Run()
     auto last = Clock::now();
     while (!m_stop) {
         pollfd p[3] = {{m_source[0], POLLIN, 0}, {m_source[1], POLLIN, 0}, {-1, 0, 0}};
-        if (m_source[1] != m_side[1].Master) {
-            // Side B's line output is not used; keep it from filling up.
-            uint8_t sink[256];
-            while (::read(m_side[1].Master, sink, sizeof sink) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (m_source[i] != m_side[i].Master) {
+                // This side's line output is not used; keep it from filling up.
+                uint8_t sink[256];
+                while (::read(m_side[i].Master, sink, sizeof sink) > 0) {
+                }
             }
         }
         for (int i = 0; i < 2; ++i)

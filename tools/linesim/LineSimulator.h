@@ -35,12 +35,12 @@ public:
     const std::string& PathA() const { return m_side[0].SlavePath; }
     const std::string& PathB() const { return m_side[1].SlavePath; }
 
-    // A pipe whose write end side B's program uses as its output instead of the line.
+    // A pipe whose write end the program on a side (0 = A, 1 = B) uses as its output instead of the line.
     // A program that flushes its terminal's output after the last bytes (as lrzsz does
     // on exit) would otherwise lose what the line has not taken yet: a pseudo-terminal
     // does not wait for the line to drain as a real port does. Returns the write end
     // (the caller closes it), -1 on failure. Call before anything flows.
-    int PeerOutputPipe();
+    int PeerOutputPipe(int side = 1);
 
     // Bytes carried, flipped and dropped from side i (0 = A) to the other.
     long long Carried(int from) const { return m_dir[from].Carried.load(); }
@@ -69,7 +69,7 @@ private:
 
     Side m_side[2];
     int m_source[2] = {-1, -1};  // where each direction reads from
-    int m_pipeRead = -1;
+    int m_pipeRead[2] = {-1, -1};
     Direction m_dir[2];
     std::mt19937 m_random;
     std::atomic<bool> m_stop{false};
