@@ -159,8 +159,9 @@ Result PeerToPeer(long rate, long flip, const std::vector<std::string>& sender, 
     const auto start = Clock::now();
     rx.Start(line, 0, receiver, a);
     tx.Start(line, 1, sender, b);
-    const int txStatus = tx.Wait(600000);
-    const int rxStatus = rx.Wait(600000);
+    // lrzsz runs far ahead of a noisy line on a pseudo-terminal; it gets two minutes.
+    const int txStatus = tx.Wait(120000);
+    const int rxStatus = rx.Wait(5000);
     r.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.Ok = txStatus == 0 && rxStatus == 0 && Same(a + "/payload.bin", data);
     r.PeerCpu = tx.CpuSeconds() + rx.CpuSeconds();

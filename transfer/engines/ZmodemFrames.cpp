@@ -160,28 +160,49 @@ void ZFrames::zsbhdr(int type, const ZHeader& hdr)
 
 void ZFrames::zsdata(const uint8_t* buf, int length, uint8_t end)
 {
-    if (m_engine.Settings().Verbosity != 0)
-        m_engine.Debug("zsdata: %d %s", length, EndName(end));
+    zsdataBegin();
+    zsdataPart(buf, length);
+    zsdataEnd(end);
+}
+
+void ZFrames::zsdataBegin()
+{
+    m_txCrc = m_txCrc32 ? 0xFFFFFFFFu : 0;
+    m_txCount = 0;
+}
+
+void ZFrames::zsdataPart(const uint8_t* buf, int length)
+{
+    m_txCount += length;
     if (m_txCrc32) {
-        uint32_t crc = 0xFFFFFFFFu;
+        uint32_t crc = m_txCrc;
         for (int i = 0; i < length; ++i) {
             zsendbyte(buf[i]);
             crc = Crc32Update(crc, buf[i]);
         }
-        m_host.SendLine(ZDLE);
-        m_host.SendLine(end);
-        crc = ~Crc32Update(crc, end);
-        for (int i = 0; i < 4; ++i, crc >>= 8)
-            zsendbyte(static_cast<uint8_t>(crc));
+        m_txCrc = crc;
     } else {
-        uint16_t crc = 0;
+        uint16_t crc = static_cast<uint16_t>(m_txCrc);
         for (int i = 0; i < length; ++i) {
             zsendbyte(buf[i]);
             crc = Crc16Update(crc, buf[i]);
         }
-        m_host.SendLine(ZDLE);
-        m_host.SendLine(end);
-        crc = Crc16Update(crc, end);
+        m_txCrc = crc;
+    }
+}
+
+void ZFrames::zsdataEnd(uint8_t end)
+{
+    if (m_engine.Settings().Verbosity != 0)
+        m_engine.Debug("zsdata: %d %s", m_txCount, EndName(end));
+    m_host.SendLine(ZDLE);
+    m_host.SendLine(end);
+    if (m_txCrc32) {
+        uint32_t crc = ~Crc32Update(m_txCrc, end);
+        for (int i = 0; i < 4; ++i, crc >>= 8)
+            zsendbyte(static_cast<uint8_t>(crc));
+    } else {
+        const uint16_t crc = Crc16Update(static_cast<uint16_t>(m_txCrc), end);
         zsendbyte(static_cast<uint8_t>(crc >> 8));
         zsendbyte(static_cast<uint8_t>(crc));
     }

@@ -77,6 +77,10 @@ public:
     // The CRC-32 form when UseCrc32 is set.
     void zsbhdr(int type, const ZHeader& hdr);
     void zsdata(const uint8_t* buf, int length, uint8_t end);
+    // The same subpacket in pieces: data as it comes, then the end and the check.
+    void zsdataBegin();
+    void zsdataPart(const uint8_t* buf, int length);
+    void zsdataEnd(uint8_t end);
 
     // Receiving.
     int zreadbyte();
@@ -106,6 +110,8 @@ private:
     EngineHost& m_host;
     uint8_t m_lastSent = 0;
     bool m_txCrc32 = false;     // the last header sent was binary CRC-32
+    uint32_t m_txCrc = 0;       // the check of the subpacket being sent
+    int m_txCount = 0;
 };
 
 } // namespace yax

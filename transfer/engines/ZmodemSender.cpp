@@ -8,6 +8,9 @@ namespace {
 
 const ZHeader kZero{};
 
+// The piece of a streamed subpacket sent before the next look at the reverse channel.
+constexpr int kSlice = 256;
+
 ZHeader Pos(uint32_t pos)
 {
     ZHeader h;
@@ -31,7 +34,7 @@ void ZmodemSender::SendZrqinit()
 int ZmodemSender::QueueAhead() const
 {
     const long perSecond = std::max<long>(m_engine.Settings().Baud / 10, 30);
-    return static_cast<int>(std::max<long>(perSecond / 25, 128));
+    return static_cast<int>(std::max<long>(perSecond / 66, 128));
 }
 
 int ZmodemSender::ZSenderInit()
@@ -134,6 +137,28 @@ int ZmodemSender::ZSendFile(const uint8_t* info, int length, long fileSize)
     return -1;
 }
 
+bool ZmodemSender::CheckReverse(int* answer)
+{
+    if (m_host.InCount() <= 0)
+        return false;
+    m_good = 0;
+    while (m_host.InCount() > 0) {
+        const int c = m_host.ReadLine(100);
+        if (c == kCan || c == ZPAD) {
+            const int r = ZSyncSender(true);
+            if (r == ZACK)
+                continue;
+            m_frames.zsdata(m_buf.data(), 0, ZCRCE);
+            *answer = r;
+            return true;
+        }
+        if (c >= 0 && (c & 0x7F) == kXoff)
+            m_host.ReadLine(120);
+        ++m_junk;
+    }
+    return false;
+}
+
 bool ZmodemSender::DrainReverse(int* answer)
 {
     while (m_host.InCount() > 0) {
@@ -205,7 +230,24 @@ int ZmodemSender::ZSendData()
                 end = ZCRCW;
 
             m_host.Progress(EngineProgress::Position, static_cast<long>(m_txPos));
-            m_frames.zsdata(m_buf.data(), n, end);
+            // A streamed subpacket goes out in slices, each sent only when little is
+            // queued ahead of the line; a reposition seen meanwhile abandons the rest of
+            // it (the receiver hunts for the next header anyway), so an error costs
+            // about one subpacket, not everything buffered.
+            bool reverse = false;
+            m_frames.zsdataBegin();
+            for (int off = 0; off < n && !reverse; off += kSlice) {
+                m_frames.zsdataPart(m_buf.data() + off, std::min(kSlice, n - off));
+                if (end == ZCRCG) {
+                    m_host.DrainOutput(QueueAhead());
+                    reverse = CheckReverse(&answer);
+                }
+            }
+            if (reverse) {
+                act = true;
+                break;
+            }
+            m_frames.zsdataEnd(end);
             m_txPos += static_cast<uint32_t>(n);
             m_byteCount += static_cast<uint32_t>(n);
 
@@ -214,32 +256,6 @@ int ZmodemSender::ZSendData()
             if (end == ZCRCW) {
                 m_junk = 0;
                 answer = ZSyncSender(false);
-                act = true;
-                break;
-            }
-            // Keep only a little queued ahead of the line, then look at the reverse
-            // channel: a repositioning then costs about one subpacket.
-            m_host.DrainOutput(QueueAhead());
-            bool reverse = false;
-            if (m_host.InCount() > 0) {
-                m_good = 0;
-                while (m_host.InCount() > 0) {
-                    const int c = m_host.ReadLine(100);
-                    if (c == kCan || c == ZPAD) {
-                        const int r = ZSyncSender(true);
-                        if (r == ZACK)
-                            continue;
-                        m_frames.zsdata(m_buf.data(), 0, ZCRCE);
-                        answer = r;
-                        reverse = true;
-                        break;
-                    }
-                    if (c >= 0 && (c & 0x7F) == kXoff)
-                        m_host.ReadLine(120);
-                    ++m_junk;
-                }
-            }
-            if (reverse) {
                 act = true;
                 break;
             }

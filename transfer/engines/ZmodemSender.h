@@ -29,8 +29,11 @@ private:
     // Reads the reverse channel while input waits; a header start gives a new answer
     // (stored in *answer, result true).
     bool DrainReverse(int* answer);
+    // Looks at waiting reverse-channel input between pieces of data; true when the
+    // receiver's answer (in *answer) must be acted on.
+    bool CheckReverse(int* answer);
     void SeekTo(uint32_t position);
-    // Bytes that may stay queued ahead of the line: about 40 ms of line time.
+    // Bytes that may stay queued ahead of the line: about 15 ms of line time.
     int QueueAhead() const;
 
     EngineBase& m_engine;
