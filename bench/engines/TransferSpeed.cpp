@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -170,6 +171,36 @@ Result PeerToPeer(long rate, long flip, const std::vector<std::string>& sender, 
     return r;
 }
 
+// Our engines on both ends: our sender on side A, our receiver on side B.
+Result OursToOurs(long rate, const std::string& send, const std::string& receive, const std::string& data)
+{
+    LineSimulator line(Faults(rate, 0), Faults(rate, 0), 7);
+    const std::string a = TempDir(), b = TempDir();
+    Write(a + "/payload.bin", data);
+    const int fa = OpenRaw(line.PathA()), fb = OpenRaw(line.PathB());
+    Result r;
+    const auto start = Clock::now();
+    bool received = false;
+    std::thread rx([&] {
+        DescriptorHost host(fb, rate, b);
+        BatchReceiver receiver(host, EngineSettings::FromArguments(receive, "-bC", rate));
+        received = receiver.Run(receive == "rx" ? "payload.bin" : b) == 0;
+    });
+    {
+        DescriptorHost host(fa, rate, a);
+        BatchSender sender(host, EngineSettings::FromArguments(send, "-bk", rate));
+        r.Ok = sender.Run({a + "/payload.bin"}, nullptr) == 0;
+    }
+    rx.join();
+    r.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.Ok = r.Ok && received && Same(b + "/payload.bin", data);
+    ::close(fa);
+    ::close(fb);
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+    return r;
+}
+
 double Efficiency(const Result& r, std::size_t payload, long rate)
 {
     return r.Ok && r.Seconds > 0 ? static_cast<double>(payload) / (r.Seconds * static_cast<double>(rate) / 10.0) : 0;
@@ -207,6 +238,7 @@ int main(int argc, char** argv)
     }
     const std::string data = Random(kbytes * 1024);
     const std::size_t n = data.size();
+    if (!std::getenv("YAX_BENCH_CPU_ONLY")) {
     std::printf("%zu bytes at %ld bit/s\n\n| case | result | time | efficiency |\n|---|---|---|---|\n", n, rate);
     Row("ZMODEM clean: ours -> rz", OursToPeer(rate, 0, "sz", "-b", {"rz", "-q"}, data), n, rate);
     Row("ZMODEM clean: sz -> ours", PeerToOurs(rate, 0, {"sz", "-q", "payload.bin"}, "rz", "-b", data), n, rate);
@@ -219,7 +251,14 @@ int main(int argc, char** argv)
         PeerToPeer(rate, 0, {"sx", "-q", "-k", "payload.bin"}, {"rx", "-q", "-c", "payload.bin"}, data), n, rate);
     Row("YMODEM-1K: ours -> rb", OursToPeer(rate, 0, "sb", "-bk", {"rb", "-q"}, data), n, rate);
     Row("YMODEM-1K: sb -> rb", PeerToPeer(rate, 0, {"sb", "-q", "-k", "payload.bin"}, {"rb", "-q"}, data), n, rate);
+    // lrzsz's XMODEM receivers give up after a tenth of a second between two bytes, which
+    // a loaded machine's scheduling can exceed; the same senders into our receiver:
+    Row("XMODEM-1K: ours -> ours", OursToOurs(rate, "sx", "rx", data), n, rate);
+    Row("XMODEM-1K: sx -> ours", PeerToOurs(rate, 0, {"sx", "-q", "-k", "payload.bin"}, "rx", "-bC", data), n, rate);
+    Row("YMODEM-1K: ours -> ours", OursToOurs(rate, "sb", "rb", data), n, rate);
+    Row("YMODEM-1K: sb -> ours", PeerToOurs(rate, 0, {"sb", "-q", "-k", "payload.bin"}, "rb", "-b", data), n, rate);
 
+    }
     const std::string big = Random(cpuKbytes * 1024);
     const double mb = static_cast<double>(big.size()) / (1024.0 * 1024.0);
     const Result send = OursToPeer(0, 0, "sz", "-b", {"rz", "-q"}, big);

@@ -112,6 +112,15 @@ void DescriptorHost::FlushMo()
 
 void DescriptorHost::DrainOutput(int bytes)
 {
+    // Nothing to wait for costs no system call: the output is written in larger pieces.
+    long long ahead = static_cast<long long>(m_out.size());
+    if (m_baud > 0) {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now()).count();
+        if (us > 0)
+            ahead += us * m_baud / 10'000'000LL;
+    }
+    if (ahead <= bytes)
+        return;
     FlushMo();
     for (int rounds = 0; rounds < 1000; ++rounds) {
         int queued = 0;
@@ -171,6 +180,14 @@ int DescriptorHost::ReadLine(int tenths)
 
 int DescriptorHost::InCount()
 {
+    if (m_inPos < m_in.size())
+        return static_cast<int>(m_in.size() - m_inPos);
+    // Asked between every few hundred bytes sent: the device is asked at most every
+    // half millisecond.
+    const auto now = Clock::now();
+    if (now - m_lastInQuery < std::chrono::microseconds(500))
+        return 0;
+    m_lastInQuery = now;
     int waiting = 0;
     if (::ioctl(m_fd, FIONREAD, &waiting) != 0)
         waiting = 0;
