@@ -124,8 +124,19 @@ void DescriptorHost::DrainOutput(int bytes)
     FlushMo();
     for (int rounds = 0; rounds < 1000; ++rounds) {
         int queued = 0;
-        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+        if (m_trustOutQueue && ::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
             queued = 0;
+        // A device whose reported queue does not move for a while is not believed
+        // again (a pseudo-terminal can report bytes that never leave).
+        if (queued > 0 && queued == m_lastOutQueue) {
+            if (++m_outQueueStuck > 50) {
+                m_trustOutQueue = false;
+                queued = 0;
+            }
+        } else {
+            m_outQueueStuck = 0;
+        }
+        m_lastOutQueue = queued;
         if (m_baud > 0) {
             const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now());
             if (ahead.count() > 0)
@@ -182,12 +193,6 @@ int DescriptorHost::InCount()
 {
     if (m_inPos < m_in.size())
         return static_cast<int>(m_in.size() - m_inPos);
-    // Asked between every few hundred bytes sent: the device is asked at most every
-    // half millisecond.
-    const auto now = Clock::now();
-    if (now - m_lastInQuery < std::chrono::microseconds(500))
-        return 0;
-    m_lastInQuery = now;
     int waiting = 0;
     if (::ioctl(m_fd, FIONREAD, &waiting) != 0)
         waiting = 0;

@@ -77,7 +77,9 @@ private:
     // When the line will have sent everything written so far, by the bit rate.
     std::chrono::steady_clock::time_point m_lineFreeAt{};
     long long m_bytesOut = 0;
-    std::chrono::steady_clock::time_point m_lastInQuery{};
+    bool m_trustOutQueue = true;
+    int m_lastOutQueue = 0;
+    int m_outQueueStuck = 0;
 
     std::vector<std::string> m_messages;
     long m_lastPosition = 0;

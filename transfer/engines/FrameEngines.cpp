@@ -58,8 +58,19 @@ public:
         FlushMo();
         for (int rounds = 0; rounds < 2000; ++rounds) {
             int queued = 0;
-            if (PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
+            if (!m_trustOutQueue || PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
                 queued = 0;
+            // A device whose reported queue does not move for a while is not believed
+            // again (a pseudo-terminal can report bytes that never leave).
+            if (queued > 0 && queued == m_lastOutQueue) {
+                if (++m_outQueueStuck > 50) {
+                    m_trustOutQueue = false;
+                    queued = 0;
+                }
+            } else {
+                m_outQueueStuck = 0;
+            }
+            m_lastOutQueue = queued;
             const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
             if (baud > 0) {
                 const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now());
@@ -164,6 +175,9 @@ private:
     }
 
     long long m_unpaced = 0;
+    bool m_trustOutQueue = true;
+    int m_lastOutQueue = 0;
+    int m_outQueueStuck = 0;
     Clock::time_point m_lineFreeAt = Clock::now();
 };
 
