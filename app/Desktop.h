@@ -81,6 +81,9 @@ public:
     // Main window.
     virtual void ActivateMain() = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // Whether the main window is minimized (a transfer then shows its progress in the
+    // title).
+    virtual bool MainMinimized() { return false; }
     virtual void SetMenuItem(int id, bool enabled) = 0;
     // Whether the menu item exists and is enabled.
     virtual bool MenuItemEnabled(int id) = 0;

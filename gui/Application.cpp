@@ -12,6 +12,9 @@
 #include "gui/WindowPos.h"
 #include "gui/status/AsciiUploadDialog.h"
 #include "gui/status/WindowStrips.h"
+#include "gui/transfer/TransferDialog.h"
+#include "taps/TapQueue.h"
+#include "transfer/TransferProgress.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
 #include "resources/StringIds.h"
@@ -87,6 +90,8 @@ int RunApplication(int argc, char** argv)
     InstallWindowStrips(&strips);
     AsciiUploadDialogWindow upload(&window);
     InstallAsciiUploadWindow(&upload);
+    TransferDialogWindow transferWindow(&window);
+    InstallTransferWindow(&transferWindow);
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -109,6 +114,9 @@ int RunApplication(int argc, char** argv)
     SessionShutdownWork();
     PortClose();
     InstallAsciiUploadWindow(nullptr);
+    InstallTransferWindow(nullptr);
+    // Taps get what they have not taken yet of the last transfer.
+    TapDrain(2000);
     InstallWindowStrips(nullptr);
     InstallDesktop(nullptr);
     return 0;

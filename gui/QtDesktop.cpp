@@ -273,6 +273,11 @@ void QtDesktop::SetTitle(const std::string& title)
         m_main->setWindowTitle(Q(title));
 }
 
+bool QtDesktop::MainMinimized()
+{
+    return m_main && m_main->isMinimized();
+}
+
 void QtDesktop::SetMenuItem(int id, bool enabled)
 {
     if (m_main)

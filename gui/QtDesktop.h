@@ -72,6 +72,7 @@ public:
     void ShowHelpPanel(int id) override;
     void ActivateMain() override;
     void SetTitle(const std::string& title) override;
+    bool MainMinimized() override;
     void SetMenuItem(int id, bool enabled) override;
     bool MenuItemEnabled(int id) override;
     bool RunSettingsNotebook(int page) override;

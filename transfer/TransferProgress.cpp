@@ -155,6 +155,9 @@ void Position(unsigned long value)
             if (remaining < 0)
                 remaining = 0;
             time += Format(LoadMsg(kMsgTimeToGo), remaining / 60, remaining % 60);
+            // A minimized window shows the progress in its title; 99 % reads as done.
+            if (TheDesktop().MainMinimized())
+                TheDesktop().SetTitle(Format("%s (%d%%)", Transfer.BaseName.c_str(), percent == 99 ? 100 : percent));
             Transfer.LastPercent = percent;
         }
     }
@@ -174,6 +177,8 @@ void Done(long value)
         line += Format("= %ld chrs/sec eff)", value / (s > 0 ? s : 1));
     if (Transfer.ErrorCount != 0)
         line += Format("(%d errors)", Transfer.ErrorCount);
+    if (installedWindow)
+        installedWindow->FileDone(line);
     line += "\r\n";
     TermWrite(line.c_str(), static_cast<int>(line.size()));
 }

@@ -49,6 +49,8 @@ public:
     // closed the window of an aborted transfer) or after ms milliseconds.
     virtual void WaitForEnd(int ms) = 0;
     virtual void Close() = 0;
+    // The summary line of a finished file (also written to the terminal screen).
+    virtual void FileDone(const std::string& line) { (void)line; }
 };
 void InstallTransferWindow(TransferWindow* window);
 

@@ -39,6 +39,7 @@ public:
     std::map<std::string, std::vector<uint8_t>> Profile; // "app/key" -> value
     std::vector<int> HelpPanels;
     std::string Title;
+    bool Minimized = false;
     std::string Clipboard;
     bool HasClipboardText = false;
     int Pumps = 0;
@@ -94,6 +95,7 @@ public:
     void ShowHelpPanel(int id) override;
     void ActivateMain() override { ++Activations; }
     void SetTitle(const std::string& title) override { Title = title; }
+    bool MainMinimized() override { return Minimized; }
     void SetMenuItem(int id, bool enabled) override { MenuItems[id] = enabled; }
     bool MenuItemEnabled(int id) override;
     bool RunSettingsNotebook(int page) override;

@@ -120,6 +120,23 @@ TEST_F(ProgressTest, FieldsAndSliderForKnownProgress)
     EXPECT_EQ(View().Time.substr(0, 8), "01:00:05");
 }
 
+TEST_F(ProgressTest, AMinimizedWindowShowsTheProgressInItsTitle)
+{
+    Open();
+    TransferProgress(PROGRESS_RESET, 0);
+    TransferProgressName("DOWNLOAD/pic.gif");
+    TransferProgress(PROGRESS_SIZE, 100);
+    TransferProgress(PROGRESS_POSITION, 40);
+    EXPECT_EQ(desktop.Title, "");
+    desktop.Minimized = true;
+    TransferProgress(PROGRESS_POSITION, 50);
+    EXPECT_EQ(desktop.Title, "pic.gif (50%)");
+    TransferProgress(PROGRESS_POSITION, 99);
+    EXPECT_EQ(desktop.Title, "pic.gif (100%)");
+    TransferWindowClose();
+    EXPECT_EQ(desktop.Title.find('%'), std::string::npos);
+}
+
 TEST_F(ProgressTest, UnknownSizeShowsTheCountOnly)
 {
     Open();

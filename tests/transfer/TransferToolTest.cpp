@@ -1,0 +1,88 @@
+// yax-transfer over a pseudo-terminal with the test engine: exit status by outcome and
+// the progress report on the error stream.
+#include "tests/transfer/TransferFixture.h"
+
+#include "serial/Port.h"
+#include "tools/transfer/TransferTool.h"
+
+#include <cstdio>
+#include <string>
+
+namespace yax::test {
+
+namespace {
+
+class TransferToolTest : public TransferTest {
+protected:
+    int Run(const std::vector<std::string>& args)
+    {
+        PortClose();
+        std::FILE* err = std::tmpfile();
+        const int code = RunTransferTool(args, err);
+        std::rewind(err);
+        report.clear();
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, err)) > 0)
+            report.append(buffer, n);
+        std::fclose(err);
+        return code;
+    }
+    std::string report;
+};
+
+} // namespace
+
+TEST_F(TransferToolTest, BadArgumentsExitWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"fetch", "--protocol", "test", "--device", peer.SlavePath()},
+        {"send", "--device", peer.SlavePath(), "f"},
+        {"send", "--protocol", "test", "f"},
+        {"send", "--protocol", "test", "--device", peer.SlavePath()},
+        {"send", "--protocol", "nosuch", "--device", peer.SlavePath(), "f"},
+        {"receive", "--protocol", "test", "--device", peer.SlavePath(), "--rate", "fast"},
+        {"receive", "--protocol", "test", "--device", peer.SlavePath(), "--exists", "maybe"},
+        {"receive", "--protocol", "test", "--device", peer.SlavePath(), "--bogus"},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args), 2) << (args.empty() ? "" : args[0]) << " " << report;
+        EXPECT_TRUE(report.find("usage:") != std::string::npos
+                    || report.find("unknown protocol") != std::string::npos) << report;
+    }
+}
+
+TEST_F(TransferToolTest, SendReportsProgressAndExitsByOutcome)
+{
+    WriteFile(Path("a.bin"), std::string(3000, 'a'));
+    auto result = Peer([](TestPeer& p) { return p.Receive(); });
+    EXPECT_EQ(Run({"send", "--protocol", "test", "--device", peer.SlavePath(), "--rate", "115200", Path("a.bin")}), 0);
+    ASSERT_TRUE(result.get().Ok);
+    EXPECT_NE(report.find("a.bin                (3000 chrs"), std::string::npos) << report;
+    EXPECT_NE(report.find("a.bin: 100%"), std::string::npos) << report;
+
+    // One of two files cannot be sent: exit status 1.
+    result = Peer([](TestPeer& p) { return p.Receive(); });
+    EXPECT_EQ(Run({"send", "--protocol", "test", "--device", peer.SlavePath(), Path("a.bin"), Path("gone")}), 1);
+    EXPECT_TRUE(result.get().Ok);
+}
+
+TEST_F(TransferToolTest, ReceiveIntoADirectoryWithAPolicy)
+{
+    WriteFile(Download() + "/r.txt", "old");
+    auto result = Peer([](TestPeer& p) { return p.Send({{"r.txt", "new data"}}); });
+    EXPECT_EQ(Run({"receive", "--protocol", "test", "--device", peer.SlavePath(), "--dir", Download(), "--exists",
+                   "rename"}), 0)
+        << report;
+    ASSERT_TRUE(result.get().Ok);
+    EXPECT_EQ(ReadFile(Download() + "/r.txt"), "old");
+    EXPECT_EQ(ReadFile(Download() + "/r.tx1"), "new data");
+
+    // The sender cancels: exit status 1.
+    peer.Send("\x18\x18");
+    EXPECT_EQ(Run({"receive", "--protocol", "test", "--device", peer.SlavePath(), "--dir", Download()}), 1);
+    EXPECT_NE(report.find("Sender CANcelled"), std::string::npos) << report;
+}
+
+} // namespace yax::test
