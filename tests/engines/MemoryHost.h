@@ -46,6 +46,10 @@ public:
     }
     int InCount() override { return ReportWaiting ? static_cast<int>(Input.size() - InputPos) : 0; }
     void SendBreak() override {}
+    void Unget(const uint8_t* bytes, int n) override
+    {
+        Input.insert(InputPos, reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+    }
     void Pause(int) override {}
     void DrainOutput(int) override {}
     void Message(const char* text) override { Messages.emplace_back(text); }

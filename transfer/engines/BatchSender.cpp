@@ -131,6 +131,18 @@ int BatchSender::WaitForNak()
         const int d = m_host.ReadLine(10);
         switch (c) {
         case ZPAD:
+            // Without the "**" a driver puts in front, c and d were the receiver's own
+            // header start: give it back to the header reader.
+            if (d == ZPAD) {
+                const int e = m_host.ReadLine(1);
+                if (e == ZDLE) {
+                    const uint8_t start[3] = {ZPAD, ZPAD, ZDLE};
+                    m_host.Unget(start, 3);
+                } else if (e >= 0) {
+                    const uint8_t back = static_cast<uint8_t>(e);
+                    m_host.Unget(&back, 1);
+                }
+            }
             return m_zmodem.ZSenderInit() < 0 ? -1 : 0;
         case 'G':
             if (d == kLineTimeout) {

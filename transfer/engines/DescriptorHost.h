@@ -30,6 +30,7 @@ public:
     std::function<void(long)> OnProgress;
     // Bytes put in front of the input (the "**" that starts a ZMODEM send at once).
     void Unget(const std::string& bytes);
+    void Unget(const uint8_t* bytes, int n) override { Unget(std::string(reinterpret_cast<const char*>(bytes), n)); }
 
     const std::vector<std::string>& Messages() const { return m_messages; }
     long LastPosition() const { return m_lastPosition; }

@@ -42,6 +42,8 @@ public:
     // Flushes and waits until at most `bytes` of what was sent are still queued
     // ahead of the line, so that a repositioning wastes little.
     virtual void DrainOutput(int bytes) = 0;
+    // Puts bytes in front of the input, to be read next.
+    virtual void Unget(const uint8_t* bytes, int n) = 0;
 
     // ---- Messages, already formatted, with their class prefix: ESC 'e' status,
     // ESC 'R' error (use Engine::ReportError for those), none for debug.

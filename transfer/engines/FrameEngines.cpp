@@ -39,6 +39,7 @@ public:
         Pace();
     }
     void PurgeLine() override { purgeline(); }
+    void Unget(const uint8_t* bytes, int n) override { PortUnget(bytes, n); }
     int ReadLine(int tenths) override { return readline(tenths); }
     int InCount() override { return PortInCount(); }
     void SendBreak() override
