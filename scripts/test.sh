@@ -28,3 +28,6 @@ rm -rf build-fuzz/corpus-phonebook && mkdir -p build-fuzz/corpus-phonebook && cp
 build-fuzz/tests/fuzz/fuzz_phonebook -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-phonebook
 rm -rf build-fuzz/corpus-gif && mkdir -p build-fuzz/corpus-gif && cp tests/fuzz/corpus/gif/* build-fuzz/corpus-gif/
 build-fuzz/tests/fuzz/fuzz_gif -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-gif
+cmake --build build-fuzz -j"$jobs" --target fuzz_zmodem
+rm -rf build-fuzz/corpus-zmodem && mkdir -p build-fuzz/corpus-zmodem && cp tests/fuzz/corpus/zmodem/* build-fuzz/corpus-zmodem/
+build-fuzz/tests/fuzz/fuzz_zmodem -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-zmodem

@@ -8,6 +8,7 @@
 #include "serial/Port.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/TransferEngine.h"
+#include "transfer/engines/FrameEngines.h"
 #include "transfer/TransferState.h"
 
 #include <string>
@@ -45,6 +46,8 @@ void Record()
 int RecordSend() { Record(); return result; }
 int RecordReceive() { Record(); return result; }
 
+constexpr const char* kBuiltinNames[] = {"xmodem", "xmodem-1k", "ymodem", "ymodem-g", "zmodem"};
+
 class DriverTest : public TransferTest {
 protected:
     void SetUp() override
@@ -52,6 +55,10 @@ protected:
         TransferTest::SetUp();
         seen = Seen{};
         result = 0;
+        // The recording engines stand in for the built-in ones.
+        FindEngineByName("zmodem");
+        for (const char* name : kBuiltinNames)
+            UnregisterTransferEngine(name);
         const char* inv[][2] = {{"sx", "rx"}, {"sb", "rb"}, {"sz", "rz"}};
         for (int p = 1; p <= 3; ++p) {
             TransferEngine e;
@@ -68,6 +75,7 @@ protected:
     {
         for (const char* name : {"rec-x", "rec-y", "rec-z"})
             UnregisterTransferEngine(name);
+        RegisterModemEngines();
         TransferTest::TearDown();
     }
 };

@@ -1,0 +1,103 @@
+// The engines inside the program: the real port driver on the simulated line, the
+// trigger table, the drivers and the transfer frame, lrzsz on the other side. ZMODEM
+// started by the peer's request frame (automatic download) and by its ready frame
+// (automatic upload).
+#include "tests/engines/EngineRig.h"
+#include "tests/support/ScriptedDesktop.h"
+
+#include "app/Commands.h"
+#include "app/Startup.h"
+#include "options/Options.h"
+#include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
+#include "transfer/TransferDriver.h"
+#include "transfer/TransferState.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace yax::test {
+namespace {
+
+class ProgramTransfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OptionsReset(Opt);
+        Startup = StartupSettings{};
+        Startup.DeviceName = rig.Line().PathA();
+        setenv("YAX_LOCKDIR", rig.OurDir().c_str(), 1);
+        std::filesystem::create_directory(Download());
+        std::snprintf(Opt.DownloadPath, sizeof Opt.DownloadPath, "%s", Download().c_str());
+        std::snprintf(Opt.MailDownloadPath, sizeof Opt.MailDownloadPath, "%s", Download().c_str());
+        Opt.Baud = 115200;
+        Opt.AutoTransfer = 1;
+        Opt.FileExists = 4;  // overwrite
+        TransferActive = false;
+        ASSERT_EQ(PortOpen(), 0);
+        PortApplySettings();
+    }
+    void TearDown() override
+    {
+        PortClose();
+        unsetenv("YAX_LOCKDIR");
+        TransferActive = false;
+        Transfer = TransferState{};
+    }
+    std::string Download() const { return rig.OurDir() + "/dl"; }
+
+    // Reads the line as the receive path does until a trigger fires; the command it
+    // posted, or 0 after the time-out.
+    int WaitForTrigger(int seconds)
+    {
+        std::string tail;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            const int c = PortGetByte();
+            if (c == kNoByte) {
+                Sleep(5);
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                tail.clear();
+                continue;
+            }
+            tail += static_cast<char>(c);
+            if (CheckTriggers(tail.c_str(), static_cast<int>(tail.size())))
+                return desktop.Posted.empty() ? -1 : desktop.Posted.back().Cmd;
+        }
+        return 0;
+    }
+
+    EngineRig rig{LineFaults{115200, 0, 0}, LineFaults{115200, 0, 0}};
+    ScriptedDesktop desktop;
+};
+
+TEST_F(ProgramTransfer, PeerRequestStartsTheDownload)
+{
+    const std::string data = RandomBytes(30000, 21);
+    WriteFile(rig.PeerDir() + "/down.bin", data);
+    rig.StartPeer({"sz", "-q", "down.bin"});
+    ASSERT_EQ(WaitForTrigger(10), CmdAutoDownload);
+    CommandAutoDownload();
+    EXPECT_EQ(rig.WaitPeer(30000).ExitStatus, 0);
+    EXPECT_TRUE(Slurp(Download() + "/down.bin") == data);
+}
+
+TEST_F(ProgramTransfer, PeerReadyFrameStartsTheUpload)
+{
+    const std::string data = RandomBytes(30000, 22);
+    WriteFile(rig.OurDir() + "/up.bin", data);
+    rig.StartPeer({"rz", "-q"});
+    ASSERT_EQ(WaitForTrigger(10), CmdAutoUpload);
+    desktop.MultiFileAnswers.push_back(std::vector<std::string>{rig.OurDir() + "/up.bin"});
+    CommandAutoUpload();
+    EXPECT_EQ(rig.WaitPeer(30000).ExitStatus, 0);
+    EXPECT_TRUE(Slurp(rig.PeerDir() + "/up.bin") == data);
+}
+
+} // namespace
+} // namespace yax::test

@@ -1,0 +1,267 @@
+#include "transfer/engines/FrameEngines.h"
+
+#include "app/Platform.h"
+#include "options/Options.h"
+#include "serial/Port.h"
+#include "transfer/LineLayer.h"
+#include "transfer/ReceivedFile.h"
+#include "transfer/TransferControl.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/TransferProgress.h"
+#include "transfer/TransferState.h"
+#include "transfer/XferFile.h"
+#include "transfer/engines/BatchReceiver.h"
+#include "transfer/engines/BatchSender.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+namespace yax {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The engine host over the frame: everything goes through the line layer (which polls
+// the windows and carries the abort), the progress window and the tap-aware files.
+class FrameHost : public EngineHost {
+public:
+    void SendLine(uint8_t byte) override
+    {
+        sendline(byte);
+        ++m_unpaced;
+    }
+    void FlushMo() override
+    {
+        flushmo();
+        Pace();
+    }
+    void PurgeLine() override { purgeline(); }
+    void Unget(const uint8_t* bytes, int n) override { PortUnget(bytes, n); }
+    int ReadLine(int tenths) override { return readline(tenths); }
+    int InCount() override { return PortInCount(); }
+    void SendBreak() override
+    {
+        flushmo();
+        PortSendBreak();
+    }
+    void Pause(int ms) override
+    {
+        for (int waited = 0; waited < ms; waited += 10) {
+            Sleep(std::min(10, ms - waited));
+            TransferPoll();
+        }
+    }
+    void DrainOutput(int bytes) override
+    {
+        FlushMo();
+        for (int rounds = 0; rounds < 2000; ++rounds) {
+            int queued = 0;
+            if (!m_trustOutQueue || PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
+                queued = 0;
+            // A device whose reported queue does not move for a while is not believed
+            // again (a pseudo-terminal can report bytes that never leave).
+            if (queued > 0 && queued == m_lastOutQueue) {
+                if (++m_outQueueStuck > 50) {
+                    m_trustOutQueue = false;
+                    queued = 0;
+                }
+            } else {
+                m_outQueueStuck = 0;
+            }
+            m_lastOutQueue = queued;
+            const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
+            if (baud > 0) {
+                const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now());
+                if (ahead.count() > 0)
+                    queued = std::max<int>(queued, static_cast<int>(ahead.count() * baud / 10'000'000LL));
+            }
+            if (queued <= bytes || PortInCount() > 0)
+                return;
+            const long us = (queued - bytes) * 10'000'000L / (baud > 0 ? baud : 115200);
+            Sleep(static_cast<int>(std::clamp<long>(us / 1000, 1, 10)));
+            TransferPoll();
+        }
+    }
+
+    void Message(const char* text) override
+    {
+        // The text is final; a "%" in it must not be read as a conversion.
+        std::string format;
+        for (const char* p = text; *p; ++p) {
+            format += *p;
+            if (*p == '%')
+                format += '%';
+        }
+        TransferMessage(format.c_str(), 0);
+    }
+    void Progress(EngineProgress kind, long value, const char* name) override
+    {
+        if (kind == EngineProgress::Name)
+            TransferProgressName(name ? name : "");
+        else
+            TransferProgress(static_cast<int>(kind), value);
+    }
+
+    long SendFileSize(const std::string& name) override
+    {
+        struct stat st{};
+        if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return -1;
+        return static_cast<long>(st.st_size);
+    }
+    long OpenSend(const std::string& name) override
+    {
+        CloseSend();
+        Transfer.Input = XferOpen(name, "rb", 0);
+        if (!Transfer.Input)
+            return -1;
+        return SendFileSize(name);
+    }
+    int ReadSend(uint8_t* buf, int n) override
+    {
+        if (!Transfer.Input)
+            return 0;
+        const std::size_t got = XferRead(buf, 1, static_cast<std::size_t>(n), Transfer.Input);
+        if (got == 0 && std::ferror(Transfer.Input))
+            return -1;
+        return static_cast<int>(got);
+    }
+    int SeekSend(long position) override
+    {
+        return Transfer.Input && XferSeek(Transfer.Input, position, SEEK_SET) == 0 ? 0 : -1;
+    }
+    void CloseSend() override
+    {
+        if (Transfer.Input)
+            XferClose(Transfer.Input);
+        Transfer.Input = nullptr;
+    }
+
+    int OpenReceived(const uint8_t* block, int length, const ReceivedFileContext& context) override
+    {
+        Transfer.PathPrefix = context.PathPrefix;
+        Transfer.Conversion = context.Conversion;
+        Transfer.Management = context.Management;
+        Transfer.LastHeaderCrc32 = std::string(context.CheckName) == "CRC32";
+        Transfer.CrcInUse = std::string(context.CheckName) != "checksum";
+        Transfer.ResumeSupported = !context.YmodemOnly;
+        return OpenReceivedFile(block, static_cast<std::size_t>(length));
+    }
+    int OpenReceivedXmodem(const std::string& name) override { return OpenXmodemFile(name); }
+    long ResumePosition() override { return Transfer.ResumePosition; }
+    long ExpectedSize() override { return Transfer.ExpectedSize; }
+    int WriteReceived(const uint8_t* data, int n) override
+    {
+        return WriteReceivedFile(data, static_cast<std::size_t>(n));
+    }
+    bool ReceivedIsOpen() override { return Transfer.Output != nullptr; }
+    int CloseReceived() override { return CloseReceivedFile(); }
+
+private:
+    // What the line still has to send, by the bit rate: a pseudo-terminal or a modem
+    // link does not report its queue, so the sender keeps its own account.
+    void Pace()
+    {
+        const long baud = Opt.Baud;
+        if (baud <= 0)
+            return;
+        const auto now = Clock::now();
+        if (m_lineFreeAt < now)
+            m_lineFreeAt = now;
+        m_lineFreeAt += std::chrono::microseconds(m_unpaced * 10'000'000LL / baud);
+        m_unpaced = 0;
+    }
+
+    long long m_unpaced = 0;
+    bool m_trustOutQueue = true;
+    int m_lastOutQueue = 0;
+    int m_outQueueStuck = 0;
+    Clock::time_point m_lineFreeAt = Clock::now();
+};
+
+EngineSettings SettingsFromTransfer()
+{
+    EngineSettings s;
+    s.Send = Transfer.Sending;
+    s.Zmodem = Transfer.ZmodemFamily;
+    s.YmodemOnly = Transfer.YmodemOnly;
+    s.Block1k = Transfer.Block1k;
+    s.Verbosity = Transfer.Verbose;
+    s.ChopPads = Transfer.ChopPads;
+    s.XmodemCrc = Transfer.XmodemCrc;
+    s.AlwaysDiscard = Transfer.AlwaysDiscard;
+    s.Streaming = Transfer.Streaming;
+    s.Baud = Opt.Baud > 0 ? Opt.Baud : 115200;
+    return s;
+}
+
+int ModemSend()
+{
+    FrameHost host;
+    BatchSender sender(host, SettingsFromTransfer());
+    const int r = sender.SendBatch(Transfer.Files);
+    Transfer.FilesNotOpened = sender.CantOpen();
+    Transfer.ZmodemSeen = sender.ZmodemRunning();
+    return r;
+}
+
+int ModemReceive()
+{
+    FrameHost host;
+    BatchReceiver receiver(host, SettingsFromTransfer());
+    const int r = receiver.ReceiveFiles(Transfer.ReceivePath);
+    Transfer.ZmodemSeen = receiver.ZmodemSeen();
+    return r;
+}
+
+void ZmodemSendStart()
+{
+    FrameHost host;
+    BatchSender sender(host, SettingsFromTransfer());
+    sender.SendZrqinit();
+}
+
+} // namespace
+
+void RegisterModemEngines()
+{
+    TransferEngine e;
+    e.Send = ModemSend;
+    e.Receive = ModemReceive;
+
+    e.Name = "xmodem";
+    e.Protocol = 1;
+    e.SendInvocation = "sx";
+    e.ReceiveInvocation = "rx";
+    RegisterTransferEngine(e);
+
+    e.Name = "xmodem-1k";
+    e.Protocol = 0;
+    e.ExtraFlags = "k";
+    RegisterTransferEngine(e);
+
+    e.Name = "ymodem";
+    e.Protocol = 2;
+    e.SendInvocation = "sb";
+    e.ReceiveInvocation = "rb";
+    e.ExtraFlags = "k";
+    RegisterTransferEngine(e);
+
+    e.Name = "ymodem-g";
+    e.Protocol = 0;
+    e.ExtraFlags = "kg";
+    RegisterTransferEngine(e);
+
+    e.Name = "zmodem";
+    e.Protocol = 3;
+    e.SendInvocation = "sz";
+    e.ReceiveInvocation = "rz";
+    e.ExtraFlags = "";
+    e.SendStart = ZmodemSendStart;
+    RegisterTransferEngine(e);
+}
+
+} // namespace yax
