@@ -67,6 +67,7 @@ StatusLine::StatusLine(QWidget* parent)
     m_x += kSpacing - kLedSpacing;
     AddLog();
     AddLabel(20680, DateText, QStringLiteral("00.00.000"));
+    m_timeX = m_x;
     AddLabel(20681, TimeText, QStringLiteral("00:00:00"));
     setFixedHeight(StripHeight());
 }
@@ -207,8 +208,22 @@ void StatusLine::resizeEvent(QResizeEvent* event)
 {
     StripWidget::resizeEvent(event);
     UpdateLeds(true);
+    // The clock matters more than the date: where both do not fit (an 80-column window
+    // with a wide font), the date makes room and the time takes its place.
+    QWidget* date = nullptr;
+    QWidget* time = nullptr;
+    for (const Control& c : m_controls) {
+        if (c.Id == 20680)
+            date = c.Widget;
+        else if (c.Id == 20681)
+            time = c.Widget;
+    }
+    time->move(m_timeX, time->y());
+    const bool both = Fits(time);
+    if (!both)
+        time->move(date->x(), time->y());
     for (const Control& c : m_controls)
-        c.Widget->setVisible(Fits(c.Widget));
+        c.Widget->setVisible(c.Widget == date ? both : Fits(c.Widget));
 }
 
 void StatusLine::mousePressEvent(QMouseEvent* event)

@@ -71,6 +71,8 @@ private:
     std::array<std::string, TextCount> m_cache;
     std::array<bool, TextCount> m_cached{};
     int m_x = 4;
+    // Where the time label sits when the date fits beside it.
+    int m_timeX = 0;
     QWidget* m_focusReturn = nullptr;
 };
 

@@ -317,29 +317,51 @@ void StatusLineTest::narrowingHidesControlsFromTheRight()
     QCOMPARE(VisibleControls(), all);
 
     int shown = static_cast<int>(all.size());
-    QStringList hidingOrder;
+    QStringList hidingOrder, before = all;
     for (int width = 1200; width >= 0; width -= 2) {
         m_line->resize(width, m_line->height());
         QCoreApplication::processEvents();
         const QStringList visible = VisibleControls();
-        // What is shown is always the leftmost controls, and never more as it narrows.
-        QCOMPARE(visible, all.mid(0, visible.size()));
+        // What is shown is always the leftmost controls (the time standing in for the
+        // date), and never more as it narrows.
+        QStringList expected = all.mid(0, visible.size());
+        if (visible.size() == all.size() - 1 && visible.last() == "20681")
+            expected.last() = "20681";
+        QCOMPARE(visible, expected);
         QVERIFY(visible.size() <= shown);
-        for (int k = static_cast<int>(visible.size()); k < shown; ++k)
-            hidingOrder << all[k];
+        for (const QString& id : before)
+            if (!visible.contains(id))
+                hidingOrder << id;
+        before = visible;
         shown = static_cast<int>(visible.size());
         // Every shown control lies wholly inside the line.
         for (const QString& id : visible)
             QVERIFY(m_line->findChild<QWidget*>(id)->geometry().right() < width);
     }
     QCOMPARE(shown, 0);
-    QCOMPARE(hidingOrder.mid(0, 3), (QStringList{"20681", "20680", "8016"}));
+    QCOMPARE(hidingOrder.mid(0, 3), (QStringList{"20680", "20681", "8016"}));
     QCOMPARE(hidingOrder.mid(3, 4), (QStringList{"20603", "20602", "20601", "20600"}));
 
     // Widening brings them back.
     m_line->resize(1200, m_line->height());
     QCoreApplication::processEvents();
     QCOMPARE(VisibleControls(), all);
+}
+
+void StatusLineTest::theClockShowsInAnEightyColumnWindow()
+{
+    // The default window: 80 cells of the default 8-pixel font.
+    m_line->resize(80 * Opt.FontWidth, m_line->height());
+    QCoreApplication::processEvents();
+    auto* time = m_line->findChild<QWidget*>(QStringLiteral("20681"));
+    QVERIFY(!time->isHidden());
+    QVERIFY(time->geometry().right() < m_line->width());
+    // Wide enough for both, the date is back and the time beside it.
+    m_line->resize(1200, m_line->height());
+    QCoreApplication::processEvents();
+    auto* date = m_line->findChild<QWidget*>(QStringLiteral("20680"));
+    QVERIFY(!date->isHidden());
+    QVERIFY(time->x() > date->geometry().right());
 }
 
 void StatusLineTest::clicksRunTheirCommands()

@@ -35,6 +35,7 @@ private slots:
     void statusWordMinusOneHidesTheLeds();
 
     void narrowingHidesControlsFromTheRight();
+    void theClockShowsInAnEightyColumnWindow();
     void clicksRunTheirCommands();
 
 private:
