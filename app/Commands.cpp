@@ -55,8 +55,7 @@ const std::set<int> kAvailable = {
     CmdScriptStart, CmdScriptWaitMatched, CmdScriptTimeout, CmdScriptStop, CmdScriptTick,
     CmdSettings, CmdJumpSerial, CmdJumpTerminal, CmdJumpModem, CmdJumpTransfer, CmdJumpEmulation,
     CmdJumpPath, CmdJumpSafety, CmdJumpMacros, CmdJumpTiming, CmdJumpWindow, CmdJumpCapture,
-    // XDial and Call Next only start scripts; they come with the script interpreter.
-    CmdPhoneBook, CmdDial, CmdRedial, CmdHangup, CmdModemInit, CmdQuickEntry,
+    CmdPhoneBook, CmdDial, CmdXDial, CmdRedial, CmdHangup, CmdModemInit, CmdCallNext, CmdQuickEntry,
 };
 
 // How long one receive pass may take before the window gets its turn.

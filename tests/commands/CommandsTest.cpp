@@ -253,7 +253,7 @@ TEST_F(CommandsTest, MenuStatesFollowTheirDecidingValues)
     EXPECT_FALSE(desktop.MenuItems[CmdLockMacros]);
     EXPECT_TRUE(desktop.MenuItems[CmdUnlockMacros]);
     // Items of commands still to come are never enabled.
-    EXPECT_FALSE(CommandAvailable(CmdXDial));
+    EXPECT_FALSE(CommandAvailable(CmdPlugs));
     EXPECT_FALSE(desktop.MenuItems[CmdUpload]);
 }
 
