@@ -15,6 +15,7 @@
 #include "capture/Logfile.h"
 #include "options/Options.h"
 #include "serial/Port.h"
+#include "serial/modem/ModemControl.h"
 #include "terminal/PortClient.h"
 #include "tests/support/ScriptedDesktop.h"
 
@@ -107,6 +108,9 @@ int main(int argc, char** argv)
     }
     PortApplySettings();
     StartTerminal();
+    // The modem's triggers (ZMODEM start frames, CONNECT rates) watch the line as in
+    // the program.
+    InstallModemTriggers();
     SetText(Opt.LogPath, dir);
     Opt.LogAppend = 0;
     Opt.LogState = 2;
