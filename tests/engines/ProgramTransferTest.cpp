@@ -8,8 +8,10 @@
 #include "app/Commands.h"
 #include "app/Startup.h"
 #include "options/Options.h"
+#include "script/Script.h"
 #include "serial/Port.h"
 #include "serial/modem/ModemControl.h"
+#include "terminal/PortClient.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/TransferState.h"
 
@@ -97,6 +99,30 @@ TEST_F(ProgramTransfer, PeerReadyFrameStartsTheUpload)
     CommandAutoUpload();
     EXPECT_EQ(rig.WaitPeer(30000).ExitStatus, 0);
     EXPECT_TRUE(Slurp(rig.PeerDir() + "/up.bin") == data);
+}
+
+// A script's upload names its protocol by letter, runs the transfer and reads the
+// outcome from lastline; the options are as before afterwards.
+TEST_F(ProgramTransfer, ScriptUploadRunsTheProtocolItNames)
+{
+    const std::string data = RandomBytes(20000, 23);
+    WriteFile(rig.OurDir() + "/s.bin", data);
+    StartTerminal();
+    Opt.Protocol = 1;
+    rig.StartPeer({"rz", "-q"});
+    const std::string result = rig.OurDir() + "/result.txt";
+    WriteFile(rig.OurDir() + "/t.scr", "upload z \"" + rig.OurDir() + "/s.bin\"\n"
+                                        "seta r \"%lastline%\"\n"
+                                        "openfile \"" + result + "\" w\n"
+                                        "putfile \"%r%\"\n"
+                                        "closefile\n");
+    ASSERT_TRUE(RunScript(rig.OurDir() + "/t.scr"));
+    EXPECT_EQ(rig.WaitPeer(30000).ExitStatus, 0);
+    EXPECT_TRUE(Slurp(rig.PeerDir() + "/s.bin") == data);
+    EXPECT_EQ(Slurp(result).substr(0, 6), "##OK##");
+    EXPECT_EQ(Opt.Protocol, 1);
+    EXPECT_EQ(ScriptRunning, 0);
+    StopTerminal();
 }
 
 } // namespace
