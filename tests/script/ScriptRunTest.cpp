@@ -2,7 +2,9 @@
 // receive path on one side, the test as the host on the other. Each test writes a
 // script file, starts it, plays the host and checks what the script sent, showed and
 // left behind.
+#include "app/Startup.h"
 #include "capture/Capture.h"
+#include "options/Options.h"
 #include "script/Script.h"
 #include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
@@ -191,6 +193,63 @@ TEST_F(ScriptRunTest, FileCommandsReadLinuxLines)
     EXPECT_EQ("one,two,three,##EOF##,", Sent(22));
     EXPECT_NE(std::string::npos, Captured().find("File not open"));
     EXPECT_EQ("hello\r\n", test::ReadFile(out));
+}
+
+// The commands that ask the user put the answer in lastline; unattended nobody is asked
+// and each gives its fixed answer.
+TEST_F(ScriptRunTest, QuestionsAnswerInLastlineAndUnattendedNobodyIsAsked)
+{
+    const std::string script = "ask \"Name?\"\nsend \"[%lastline%]\"\n"
+                               "ask \"Again?\"\nsend \"[%lastline%]\"\n"
+                               "request \"Pick\" \"Yes\" \"No\"\nsend \"[%lastline%]\"\n"
+                               "getfilename \"Select\"\nsend \"[%lastline%]\"\n"
+                               "shell \"true\"\nsend \"[%lastline%]\"\n"
+                               "send \"|\"\n";
+    struct Case {
+        bool Unattended;
+        std::string Sent;
+    };
+    const Case cases[] = {
+        {false, "[Bob][##CANCEL##][No][/x/y.txt][/x/y.txt]|"},
+        {true, "[##CANCEL##][##CANCEL##][Yes][Yes][##ERROR##]|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Unattended);
+        desktop.Log.clear();
+        desktop.Runs.clear();
+        desktop.PromptAnswers = {std::string("Bob"), std::nullopt};
+        desktop.ChoiceAnswers = {1};
+        desktop.FileAnswers = {std::string("/x/y.txt")};
+        Startup.Unattended = c.Unattended;
+        ASSERT_TRUE(Run(script));
+        EXPECT_EQ(c.Sent, Sent(c.Sent.size()));
+        if (c.Unattended) {
+            // Nobody was asked: no prompt, no choice box, no file dialog, nothing run.
+            for (const std::string& entry : desktop.Log)
+                EXPECT_TRUE(entry.rfind("prompt", 0) != 0 && entry.rfind("choice", 0) != 0 &&
+                            entry.rfind("open-dialog", 0) != 0)
+                    << entry;
+            EXPECT_TRUE(desktop.Runs.empty());
+        } else {
+            // The shell command ran through the user's shell and left lastline alone.
+            ASSERT_EQ(desktop.Runs.size(), 1u);
+            EXPECT_EQ(desktop.Runs[0].Args.back(), "true");
+        }
+        if (ScriptRunning)
+            ScriptStep(ScriptEvent::Stop);
+        Startup.Unattended = false;
+    }
+}
+
+// setemu switches the emulation for values 1 to 3 only; settimer takes hh:mm:ss only.
+TEST_F(ScriptRunTest, SetemuAndSettimerCheckTheirArguments)
+{
+    Opt.Emulation = 2;
+    ASSERT_TRUE(Run("setemu 3\nsend \"a\"\nsetemu 7\nsend \"b\"\n"));
+    EXPECT_EQ("ab", Sent(2));
+    EXPECT_EQ(Opt.Emulation, 3);
+    ASSERT_TRUE(Run("settimer 1:2:3\n"));
+    EXPECT_NE(std::string::npos, Captured().find("*** SCRIPT-ERROR: Improper time-format"));
 }
 
 TEST_F(ScriptRunTest, BoundsOfNumbersAndTexts)
