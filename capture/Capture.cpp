@@ -98,7 +98,8 @@ void CaptureResize()
             buffer.SetDiscardListener(NotifyDiscard);
             allocated = buffer.Resize(capacity);
             // Without memory for the new size, the buffer keeps the one it has, or
-            // starts with the default size; only when even that fails the program ends.
+            // starts with the default size; when even that fails the program goes on
+            // without a capture (the logfile still gets every byte).
             if (!allocated && buffer.Allocated())
                 kept = buffer.Capacity();
             else if (!allocated && buffer.Resize(CaptureCapacityFor(kDefaultCaptureSizeK)))
@@ -110,7 +111,7 @@ void CaptureResize()
     if (!allocated) {
         MsgError(LoadMsg(kMsgNotEnoughMemory));
         if (!kept)
-            std::exit(99);
+            return;
         capacity = kept;
     }
     Opt.CaptureSizeK = static_cast<int32_t>(capacity / 1024);

@@ -1,7 +1,7 @@
 // libFuzzer target of the phone book loader: any file content is loaded, sorted and
 // turned into every text the program makes of an entry (list line, menu item, dial
 // queue line, numbered login). Every text must end within its field.
-#include "app/Desktop.h"
+#include "app/SilentDesktop.h"
 #include "app/Startup.h"
 #include "phone/book/PhoneBook.h"
 #include "phone/dial/DialQueue.h"
@@ -21,47 +21,6 @@ void Check(bool holds)
         std::abort();
 }
 
-// A desktop that shows nothing: the loader's boxes go nowhere.
-class SilentDesktop : public yax::Desktop {
-public:
-    void PostCommand(int, int, std::optional<std::string>) override {}
-    void PumpMessages() override {}
-    void StartTimer(int, int) override {}
-    void StopTimer(int) override {}
-    void Quit() override {}
-    void MessageBox(yax::BoxKind, const std::string&, const std::string&) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    int AskChoice(const std::string&, const std::string&, const std::string&, const std::string&,
-                  const std::string&) override
-    {
-        return -1;
-    }
-    std::optional<std::string> Prompt(const std::string&, const std::string&, bool) override { return {}; }
-    void StatusPopup(const std::string&, int) override {}
-    std::optional<std::string> FileDialog(const std::string&, const std::string&, bool) override { return {}; }
-    std::optional<std::vector<std::string>> FileMultiDialog(const std::string&, const std::string&) override
-    {
-        return {};
-    }
-    bool ClipboardHasText() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    void SetClipboardText(const std::string&) override {}
-    void Tone(int, int) override {}
-    bool RunProgram(const yax::ProgramRun&, bool) override { return false; }
-    std::optional<std::vector<uint8_t>> ProfileRead(const std::string&, const std::string&) override { return {}; }
-    void ProfileWrite(const std::string&, const std::string&, const std::vector<uint8_t>&) override {}
-    bool HelpAvailable() override { return false; }
-    void ShowHelpPanel(int) override {}
-    void ActivateMain() override {}
-    void SetTitle(const std::string&) override {}
-    void SetMenuItem(int, bool) override {}
-    bool MenuItemEnabled(int) override { return false; }
-    bool RunSettingsNotebook(int) override { return false; }
-    void Refresh() override {}
-    void RedrawLamps() override {}
-    void ApplyStripOptions() override {}
-};
-
 const std::string& FilePath()
 {
     static const std::string path = [] {
@@ -79,7 +38,7 @@ const std::string& FilePath()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace yax;
-    static SilentDesktop desktop;
+    static yax::SilentDesktop desktop;
     InstallDesktop(&desktop);
     Startup.Unattended = true;
     FILE* f = std::fopen(FilePath().c_str(), "wb");

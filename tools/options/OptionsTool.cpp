@@ -2,7 +2,7 @@
 // the loader become lines on standard error, so a refused file says why.
 #include "tools/options/OptionsTool.h"
 
-#include "app/Desktop.h"
+#include "app/SilentDesktop.h"
 #include "options/OptionsFields.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
@@ -20,57 +20,14 @@ namespace {
 
 // A desktop without a window: boxes and popups are written as text, questions are
 // answered with no, dialogs are cancelled.
-class ConsoleDesktop : public Desktop {
+class ConsoleDesktop : public SilentDesktop {
 public:
     explicit ConsoleDesktop(std::string& err) : m_err(err) {}
-    void PostCommand(int, int, std::optional<std::string>) override {}
-    void PumpMessages() override {}
-    void StartTimer(int, int) override {}
-    void StopTimer(int) override {}
-    void Quit() override {}
     void MessageBox(BoxKind, const std::string&, const std::string& text) override
     {
         m_err += text + "\n";
     }
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    int AskChoice(const std::string&, const std::string&, const std::string&, const std::string&,
-                  const std::string&) override
-    {
-        return -1;
-    }
-    std::optional<std::string> Prompt(const std::string&, const std::string&, bool) override
-    {
-        return std::nullopt;
-    }
     void StatusPopup(const std::string& text, int) override { m_err += text + "\n"; }
-    std::optional<std::string> FileDialog(const std::string&, const std::string&, bool) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::vector<std::string>> FileMultiDialog(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    bool ClipboardHasText() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    void SetClipboardText(const std::string&) override {}
-    void Tone(int, int) override {}
-    bool RunProgram(const ProgramRun&, bool) override { return false; }
-    std::optional<std::vector<uint8_t>> ProfileRead(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    void ProfileWrite(const std::string&, const std::string&, const std::vector<uint8_t>&) override {}
-    bool HelpAvailable() override { return false; }
-    void ShowHelpPanel(int) override {}
-    void ActivateMain() override {}
-    void SetTitle(const std::string&) override {}
-    void SetMenuItem(int, bool) override {}
-    bool MenuItemEnabled(int) override { return false; }
-    bool RunSettingsNotebook(int) override { return false; }
-    void Refresh() override {}
-    void RedrawLamps() override {}
-    void ApplyStripOptions() override {}
 
 private:
     std::string& m_err;
