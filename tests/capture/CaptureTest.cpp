@@ -63,6 +63,29 @@ TEST_F(CaptureTest, ASizeWithoutMemoryKeepsTheBufferAndTheProgram)
 #endif
 }
 
+TEST_F(CaptureTest, WithoutMemoryForAnyBufferTheProgramGoesOnWithoutACapture)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves the address space the limit counts";
+#else
+    // No buffer yet and not even the default size to be had: the user is told, the
+    // program goes on, and received text simply is not captured.
+    EXPECT_EXIT(
+        {
+            CaptureFree();
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + 64 * 1024;
+            ::setrlimit(RLIMIT_AS, &limit);
+            Opt.CaptureSizeK = 65536;
+            CaptureResize();
+            CaptureAppend("lost\r\n", -1);
+            const bool ok = CaptureCapacity() == 0 && Captured().empty() && desktop.Logged("box:Error:");
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
+
 TEST_F(CaptureTest, LogGetsEveryByteCaptureOnlyText)
 {
     OpenLog("all.log");
