@@ -30,13 +30,20 @@ PortState ThePort;
 
 namespace {
 
-void Adopt(ProbeResult& result)
+// The opened device becomes the line: its state starts afresh, a lost line can be
+// reopened by the same name, and an emulated modem's carrier and DTR are picked up.
+void Adopt(ProbeResult& result, const std::string& path)
 {
     ResetPortState();
     ThePort.Fd = result.Fd;
     ThePort.Exclusive = result.Exclusive;
     ThePort.Lock = std::move(result.Lock);
     ThePort.Reported = CurrentEvents();
+    ThePort.OpenedPath = path;
+    ThePort.ReopenPath = ReopenPathFor(path);
+    ThePort.Shared = Startup.SharedPort;
+    ThePort.Lost = false;
+    AttachModemSideChannel(ThePort.Fd);
 }
 
 void TwoLowBeeps()
@@ -87,12 +94,7 @@ int PortOpen()
             result.Lock.Release();
         }
         if (result.Fd >= 0) {
-            Adopt(result);
-            ThePort.OpenedPath = candidate.Path;
-            ThePort.ReopenPath = ReopenPathFor(candidate.Path);
-            ThePort.Shared = Startup.SharedPort;
-            ThePort.Lost = false;
-            AttachModemSideChannel(ThePort.Fd);
+            Adopt(result, candidate.Path);
             if (name.empty()) {
                 Startup.DeviceName = candidate.Path;
                 Startup.DeviceSearched = true;
@@ -150,11 +152,7 @@ int PortSwitch(const std::string& name)
         return result.Error;
     }
     PortClose();
-    Adopt(result);
-    AttachModemSideChannel(ThePort.Fd);
-    ThePort.OpenedPath = path;
-    ThePort.ReopenPath = ReopenPathFor(path);
-    ThePort.Shared = Startup.SharedPort;
+    Adopt(result, path);
     Startup.DeviceName = name;
     Startup.DeviceSearched = false;
     PortApplySettings();
