@@ -54,7 +54,7 @@ const ProgressTexts& ProgressState::Texts(int64_t nowSeconds)
                       static_cast<long long>(percent), suffix.c_str());
     } else {
         int64_t count = m_bytes;
-        if (m_sizeKnown && m_size > 0 && m_size - m_bytes < 4)
+        if (m_sizeKnown && m_size > 0 && m_size >= m_bytes && m_size - m_bytes < 4)
             count = m_size;
         if (m_size > 0)
             percent = count * 100 / m_size;
