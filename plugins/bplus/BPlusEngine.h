@@ -135,6 +135,7 @@ private:
     int m_oldest = 0;
     int m_outstanding = 0;
     int m_receivedSinceSend = 0;
+    bool m_burstAnswered = false; // the packets received since our send were answered with ENQ ENQ
     bool m_resendRequest = false;
     int m_requestAck = -1;    // the ACK seen after a resend request
     bool m_sawPacket = false; // the reader's last packet, for the failure texts

@@ -76,7 +76,7 @@ ReadResult Engine::ReadPacket(bool leadInSeen, bool autoAck, bool fromFailure)
             return ReadResult::Failed;
         switch (state) {
         case State::GetDle:
-            if (m_outstanding > 0 && m_receivedSinceSend > m_window + 2) {
+            if (m_outstanding > 0 && m_receivedSinceSend > m_window + 2 && !m_burstAnswered) {
                 state = State::Timeout;
                 break;
             }
@@ -226,9 +226,10 @@ ReadResult Engine::ReadPacket(bool leadInSeen, bool autoAck, bool fromFailure)
             ++m_errors;
             m_resendRequest = true;
             m_requestAck = -1;
-            // The ENQ ENQ is our answer to whatever came in: count afresh, so a burst of
-            // repeated packets costs one attempt, not all of them.
+            // The ENQ ENQ is our answer to whatever came in: until we send again, a burst
+            // of repeated packets costs this one attempt, not all of them.
             m_receivedSinceSend = 0;
+            m_burstAnswered = true;
             PutByte(kEnq);
             PutByte(kEnq);
             state = State::GetDle;
@@ -242,6 +243,7 @@ ReadResult Engine::ReadPacket(bool leadInSeen, bool autoAck, bool fromFailure)
                 Frame(slot.Seq, slot.Data.data(), slot.Length);
             }
             m_receivedSinceSend = 0;
+            m_burstAnswered = false;
             state = State::GetDle;
             break;
         }

@@ -43,6 +43,7 @@ void Engine::ResetState()
     m_oldest = 0;
     m_outstanding = 0;
     m_receivedSinceSend = 0;
+    m_burstAnswered = false;
     m_resendRequest = false;
     m_requestAck = -1;
     for (Slot& s : m_ring)
@@ -157,6 +158,7 @@ bool Engine::SendPacket(const uint8_t* data, int length)
     slot.Data.assign(data, data + length);
     ++m_outstanding;
     m_receivedSinceSend = 0;
+    m_burstAnswered = false;
     Frame(slot.Seq, slot.Data.data(), length);
     return true;
 }
@@ -203,6 +205,7 @@ void Engine::SendFailure(char code, const std::string& text)
     slot.Data = packet;
     ++m_outstanding;
     m_receivedSinceSend = 0;
+    m_burstAnswered = false;
     Frame(slot.Seq, packet.data(), slot.Length);
     while (ReadPacket(false, true, true) == ReadResult::Packet) {
     }

@@ -247,14 +247,16 @@ TEST_F(BPlusSession, ABurstOfRepeatedRequestsCostsNoMoreThanOneAttempt)
                                  "--timeout", "3"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Output;
     EXPECT_TRUE(TheEngine().LastTransferOk());
+    EXPECT_FALSE(Saw("Send Error (2)"));
 }
 
 TEST_F(BPlusSession, ErrorsUpToTheAttemptLimit)
 {
     rig.SetProfileSettings(2, 3, 0, 0);
     const std::string data = RandomData(3000, 12);
-    // Two bad copies of packet 2: the third gets through.
-    SimResult r = rig.Run({"--send", SimFile("LIMIT.DAT", data), "--bad-check", "2*2", "--timeout", "2"});
+    // Without send-ahead each bad copy costs exactly one error. Two bad copies of
+    // packet 2: the third gets through.
+    SimResult r = rig.Run({"--send", SimFile("LIMIT.DAT", data), "--ws", "0", "--bad-check", "2*2", "--timeout", "2"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Output;
     EXPECT_EQ(ReadFile(rig.DownloadDir() + "/LIMIT.DAT"), data);
     EXPECT_NE(r.Output.find("naks received: 2"), std::string::npos) << r.Output;
@@ -262,7 +264,8 @@ TEST_F(BPlusSession, ErrorsUpToTheAttemptLimit)
     // Three bad copies: the terminal gives up after its third error.
     infos.clear();
     rig.Starts = 0;
-    r = rig.Run({"--send", SimFile("LIMIT.DAT", data), "--bad-check", "2*3", "--timeout", "1", "--attempts", "3"});
+    r = rig.Run({"--send", SimFile("LIMIT.DAT", data), "--ws", "0", "--bad-check", "2*3", "--timeout", "1",
+                 "--attempts", "3"});
     EXPECT_NE(r.ExitStatus, 0) << r.Output;
     EXPECT_NE(r.Output.find("naks received: 3"), std::string::npos) << r.Output;
     EXPECT_FALSE(TheEngine().LastTransferOk());
@@ -277,7 +280,7 @@ TEST_F(BPlusSession, SilentHostEndsAnUploadAfterTheAttempts)
 {
     rig.SetProfileSettings(1, 3, 0, 0);
     WriteFile(rig.UploadDir() + "/UP.BIN", RandomData(6000, 13));
-    const SimResult r = rig.Run({"--receive", "UP.BIN", "--silent-from", "2", "--timeout", "8"});
+    const SimResult r = rig.Run({"--receive", "UP.BIN", "--silent-from", "2", "--timeout", "4"});
     EXPECT_EQ(r.ExitStatus, 1) << r.Output;
     EXPECT_TRUE(Saw("Send Error (3)"));
     EXPECT_TRUE(Saw("Remote is not responding"));

@@ -414,6 +414,9 @@ bool Session::Negotiate()
     plus.insert(plus.end(), {1, 0, 0});
     if (m_o.PlusForm == "short")
         plus.resize(static_cast<size_t>(std::clamp(m_o.PlusBytes, 1, 18)));
+    // What we offered, as the terminal reads it: bytes left out count as 0.
+    Bytes offered = plus;
+    offered.resize(18, 0);
     m_quoteAll = true;
     if (SendItems({Item{plus, 0}}, 0) != 0)
         return false;
@@ -425,11 +428,11 @@ bool Session::Negotiate()
             m_r.TerminalParams = e.Data;
             Bytes t = e.Data;
             t.resize(18, 0);
-            m_window = std::min(m_o.Ws, static_cast<int>(t[2]));
-            const int ours = m_o.Bs == 0 ? 4 : m_o.Bs;
+            m_window = std::min<int>(offered[1], t[2]);
+            const int ours = offered[3] == 0 ? 4 : offered[3];
             const int theirs = t[3] == 0 ? 4 : t[3];
             m_block = std::min(ours, theirs) * 128;
-            m_crc = m_o.Cm != 0 && t[4] != 0;
+            m_crc = offered[4] != 0 && t[4] != 0;
             if (e.Data.size() >= 15)
                 SetQuoting(t.data() + 7, false);
             m_quoteAll = false;
@@ -512,6 +515,9 @@ int Session::ReceiveUpload()
 HostReport Session::Run()
 {
     m_r.ExitStatus = [&]() -> int {
+        // What the line held before the session is not part of it.
+        while (Get(0) >= 0) {
+        }
         if (m_o.SendEnq) {
             Write({ENQ});
             // Skip the terminal's notice text up to its answer.
@@ -519,6 +525,10 @@ HostReport Session::Run()
             for (int b = Get(m_o.TimeoutMs); b >= 0; b = Get(m_o.TimeoutMs)) {
                 if (seen.empty() && b != DLE)
                     continue;
+                if (seen.size() == 1 && b != '+') {
+                    seen.clear();
+                    continue;
+                }
                 seen.push_back(static_cast<uint8_t>(b));
                 if (seen.size() == 5)
                     break;
