@@ -1,16 +1,18 @@
-// The plug-in's core on our real port driver over a pseudo-terminal, with the B+ host
-// simulator (yax-bplus-host) on the other end. A small host record stands in for the
-// program's: line services from the port driver, files from stdio, the profile in
-// memory. The rig plays the terminal: it watches the received bytes for the plug-in's
-// triggers (ENQ, DLE 'B') and calls the entry points as the host's automatic start does.
+// B+ sessions for tests: the program's plug-in host (the real host record over the
+// port driver on a pseudo-terminal) with the B+ host simulator (yax-bplus-host) on the
+// other end of the line.
+//
+// Run() drives the plug-in's core entry points itself (watching the received bytes for
+// ENQ and DLE 'B'), so that a test can look into the protocol engine; RunDispatch()
+// instead feeds the received bytes through the program's receive dispatch, whose
+// automatic start runs a plug-in library loaded into the host's table.
 #pragma once
 
 #include "plugins/PipAbi.h"
-#include "tests/support/ScriptedDesktop.h"
+#include "tests/plugins/PipHostRig.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,30 +26,24 @@ struct SimResult {
 class BPlusRig {
 public:
     BPlusRig();
-    ~BPlusRig();
 
-    // Runs the simulator with these arguments while the rig plays the terminal, until
-    // the simulator ends (killed after timeoutMs).
     SimResult Run(const std::vector<std::string>& args, int timeoutMs = 60000);
+    SimResult RunDispatch(const std::vector<std::string>& args, int timeoutMs = 60000);
 
-    PipHost Host{};
+    PipHostRig Pip;
     PipDescriptor Self{};
-    std::string Shown;            // what the plug-in showed in the terminal window
-    std::string TerminalText;     // bytes received outside the plug-in
-    int Starts = 0;               // entry points started by triggers
+    std::string TerminalText;     // bytes received outside the plug-in (Run)
+    int Starts = 0;               // entry points started by triggers (Run)
     int MaxStarts = 2;            // later triggers are left as text (a test's session is over)
-    std::map<std::string, std::vector<uint8_t>> Profile;
-    std::function<void()> OnPump; // called from the message pump service
-    std::string DownloadDir() const { return m_down.Path(); }
-    std::string UploadDir() const { return m_up.Path(); }
+    std::string DownloadDir() const { return Pip.Path("dl"); }
+    std::string UploadDir() const { return Pip.Path("ul"); }
     std::string SimDir() const { return m_sim.Path(); }
     void SetProfileSettings(int timeout, int attempts, int disableEnq, int disableMessage);
 
 private:
-    ScriptedDesktop m_desktop;
-    TempDir m_lock, m_down, m_up, m_sim;
-    int m_master = -1;
-    std::string m_slave;
+    // Starts the simulator on the line's other end; calls `step` until it ends.
+    SimResult RunWith(const std::vector<std::string>& args, int timeoutMs, const std::function<void()>& step);
+    TempDir m_sim;
 };
 
 std::string RandomData(size_t n, unsigned seed);

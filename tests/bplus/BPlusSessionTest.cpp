@@ -54,7 +54,7 @@ TEST_F(BPlusSession, EnqIsAnsweredWithBPlusAndTheNotice)
 {
     const SimResult r = rig.Run({"--plus", "none", "--timeout", "3"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Output; // the simulator checks DLE '+' '+' DLE '0'
-    EXPECT_EQ(rig.Shown, "\r\n*** CIS-B ENQ received ***\r\n");
+    EXPECT_NE(rig.Pip.ScreenText().find("*** CIS-B ENQ received ***"), std::string::npos) << rig.Pip.ScreenText();
     EXPECT_EQ(rig.TerminalText, "");
 }
 
@@ -63,7 +63,7 @@ TEST_F(BPlusSession, EnqNoticeCanBeSwitchedOff)
     rig.SetProfileSettings(5, 10, 0, 1);
     const SimResult r = rig.Run({"--plus", "none", "--timeout", "3"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Output;
-    EXPECT_EQ(rig.Shown, "");
+    EXPECT_EQ(rig.Pip.ScreenText().find("CIS-B"), std::string::npos);
 }
 
 TEST_F(BPlusSession, DisableEnqLeavesTheHostUnanswered)
@@ -344,7 +344,7 @@ TEST_F(BPlusSession, CancelSendsTheAbortPacket)
 {
     const std::string data = RandomData(30000, 17);
     int pumps = 0;
-    rig.OnPump = [&] {
+    rig.Pip.Desktop.OnPump = [&] {
         if (++pumps == 20)
             TheEngine().RequestAbort();
     };
