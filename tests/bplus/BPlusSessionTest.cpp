@@ -210,7 +210,8 @@ TEST_F(BPlusSession, LineErrorsInADownloadAreRepaired)
         {"repeated packets", 6000, {"--repeat", "1", "--repeat", "3", "--repeat", "12"}},
         {"repeated, no send-ahead", 3000, {"--ws", "0", "--repeat", "2"}},
         {"ENQ mid-packet", 6000, {"--enq-mid", "2", "--enq-mid", "6"}},
-        {"ENQ mid-packet, checksum", 3000, {"--cm", "0", "--enq-mid", "1"}},
+        // Without send-ahead the simulator checks that the answer names the last packet.
+        {"ENQ mid-packet, checksum", 3000, {"--cm", "0", "--ws", "0", "--enq-mid", "1", "--enq-mid", "4"}},
     };
     unsigned seed = 200;
     for (const auto& c : cases) {

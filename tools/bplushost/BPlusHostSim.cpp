@@ -222,6 +222,16 @@ void Session::Transmit(const Item& item, int seq, int transmission)
         Write(Bytes(frame.begin(), frame.begin() + static_cast<long>(frame.size() / 2)));
         Write({ENQ});
         Note("ENQ in the middle of packet " + std::to_string(n));
+        if (m_window == 0) {
+            // Without send-ahead every earlier packet is acknowledged already: the answer
+            // must name the one before this.
+            const Event e = Read(m_o.TimeoutMs);
+            const int want = (seq + 9) % 10;
+            if (e.What != Kind::Ack || e.Seq != want) {
+                ++m_r.WrongEnqAnswers;
+                Note("the answer to ENQ did not acknowledge packet " + std::to_string(want));
+            }
+        }
     }
     Write(frame);
     if (spoiled(m_o.Repeat)) {
@@ -599,6 +609,8 @@ HostReport Session::Run()
         items.push_back({Bytes{'T', 'C'}, 0});
         if (const int r = SendItems(items, m_window); r != 0)
             return r;
+        if (m_r.WrongEnqAnswers > 0)
+            return Fail(1, "wrong answers to ENQ: " + std::to_string(m_r.WrongEnqAnswers));
         Note("sent " + std::to_string(data.size()) + " bytes");
         return 0;
     }();

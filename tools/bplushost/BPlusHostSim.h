@@ -55,7 +55,8 @@ struct HostReport {
     std::vector<uint8_t> EnqAnswer;
     std::vector<uint8_t> TerminalParams;
     int NaksReceived = 0;
-    int EnqAnswersReceived = 0;  // ACKs the terminal sent when asked with ENQ mid-packet
+    int EnqAnswersReceived = 0;  // ACKs of nothing outstanding (answers to ENQ, repeats)
+    int WrongEnqAnswers = 0;     // answers to ENQ mid-packet naming another packet
     std::string TerminalFailure; // code letter and text of the terminal's 'F' packet
     std::string Log;
 };
