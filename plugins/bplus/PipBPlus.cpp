@@ -2,9 +2,26 @@
 #include "plugins/bplus/BPlusDisplay.h"
 #include "plugins/bplus/BPlusEntry.h"
 
+#include <new>
+
 #define PIP_EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace yax::bplus;
+
+namespace {
+
+// Nothing may unwind into the host: without memory for its buffers an operation ends.
+template <typename F>
+int Guarded(F&& f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+} // namespace
 
 PIP_EXPORT int pipIntro(PipHost* host, PipDescriptor* self)
 {
@@ -22,7 +39,10 @@ PIP_EXPORT int pipSetup(PipHost* host, PipDescriptor* self)
     if (!HostVersionOk(host) || !current || !host->anchor)
         return 1;
     BPlusSettings edited = *current;
-    if (!ShowSettingsDialog(host, edited))
+    const int shown = Guarded([&] { return ShowSettingsDialog(host, edited) ? 0 : 2; });
+    if (shown == 1)
+        return 1;
+    if (shown == 2)
         return 0; // cancelled: nothing changes
     if (!ApplySettings(host, self, edited)) {
         if (host->msgError)
@@ -34,16 +54,20 @@ PIP_EXPORT int pipSetup(PipHost* host, PipDescriptor* self)
 
 PIP_EXPORT int pipSend(PipHost* host, PipDescriptor* self, char*, PipFileList)
 {
-    if (HostVersionOk(host))
-        TheEngine().SetViewFactory(ProgressWindowFactory(host));
-    return Send(host, self);
+    return Guarded([&] {
+        if (HostVersionOk(host))
+            TheEngine().SetViewFactory(ProgressWindowFactory(host));
+        return Send(host, self);
+    });
 }
 
 PIP_EXPORT int pipReceive(PipHost* host, PipDescriptor* self, char*, PipFileList)
 {
-    if (HostVersionOk(host))
-        TheEngine().SetViewFactory(ProgressWindowFactory(host));
-    return Receive(host, self);
+    return Guarded([&] {
+        if (HostVersionOk(host))
+            TheEngine().SetViewFactory(ProgressWindowFactory(host));
+        return Receive(host, self);
+    });
 }
 
 PIP_EXPORT int pipCleanup(PipHost* host, PipDescriptor* self)
