@@ -53,7 +53,8 @@ protected:
 TEST_F(BPlusSession, EnqIsAnsweredWithBPlusAndTheNotice)
 {
     const SimResult r = rig.Run({"--plus", "none", "--timeout", "3"});
-    EXPECT_EQ(r.ExitStatus, 0) << r.Output; // the simulator checks DLE '+' '+' DLE '0'
+    EXPECT_EQ(r.ExitStatus, 0) << r.Output;
+    EXPECT_NE(r.Output.find("enq answer: 10 2b 2b 10 30\n"), std::string::npos) << r.Output;
     EXPECT_NE(rig.Pip.ScreenText().find("*** CIS-B ENQ received ***"), std::string::npos) << rig.Pip.ScreenText();
     EXPECT_EQ(rig.TerminalText, "");
 }
@@ -235,6 +236,26 @@ TEST_F(BPlusSession, NakedUploadPacketsAreSentAgain)
                                  "--timeout", "3"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Output;
     EXPECT_TRUE(Saw("Send Error (1)"));
+}
+
+TEST_F(BPlusSession, LostAcknowledgementsInAnUpload)
+{
+    rig.SetProfileSettings(1, 5, 0, 0);
+    const std::string data = RandomData(6000, 10);
+    WriteFile(rig.UploadDir() + "/UP.BIN", data);
+    WriteFile(rig.SimDir() + "/want", data);
+    // With send-ahead a later ACK covers the lost one; without, the terminal asks with
+    // ENQ ENQ, learns that the packet arrived, and goes on without sending it again.
+    for (const char* window : {"2", "0"}) {
+        SCOPED_TRACE(window);
+        infos.clear();
+        rig.Starts = 0;
+        const SimResult r = rig.Run({"--receive", "UP.BIN", "--expect", "want", "--wr", window, "--lose-ack", "3",
+                                     "--lose-ack", "7", "--timeout", "3"});
+        EXPECT_EQ(r.ExitStatus, 0) << r.Output;
+        EXPECT_NE(r.Output.find("received 6000 bytes"), std::string::npos) << r.Output;
+        EXPECT_EQ(Saw("Send Error (1)"), std::string(window) == "0");
+    }
 }
 
 TEST_F(BPlusSession, ABurstOfRepeatedRequestsCostsNoMoreThanOneAttempt)

@@ -483,6 +483,12 @@ int Session::ReceiveUpload()
                 file.insert(file.end(), e.Data.begin() + 1, e.Data.end());
             }
             m_seq = m_lastRecv = e.Seq;
+            auto lost = m_o.LoseAck.find(dataNo);
+            if (type == 'N' && lost != m_o.LoseAck.end() && lost->second > 0) {
+                --lost->second;
+                Note("kept back the ACK of packet " + std::to_string(dataNo));
+                continue;
+            }
             Ack(e.Seq);
             if (type == 'F') {
                 m_r.TerminalFailure.assign(e.Data.begin() + 1, e.Data.end());

@@ -44,6 +44,7 @@ struct HostOptions {
     std::map<int, int> EnqMid;
     std::map<int, int> NakFirst; // receiving: answer this packet with NAK so many times
     int SilentFrom = 0;          // receiving: from this data packet on nothing is answered
+    std::map<int, int> LoseAck;  // receiving: the ACK of this packet is not sent (once)
 
     int TimeoutMs = 10000;
     int Attempts = 10;

@@ -20,7 +20,7 @@ const char* kUsage =
     "  [--ws N] [--wr N] [--bs N] [--cm N] [--dq N] [--quote HEX16]\n"
     "  [--send FILE [--name NAME] [--size-info [--size-name NAME]] [--restart-after N]\n"
     "   [--fail-after N [--fail-text CODE+TEXT]]]\n"
-    "  [--receive NAME [--save PATH] [--expect FILE] [--nak N*K] [--silent-from N]]\n"
+    "  [--receive NAME [--save PATH] [--expect FILE] [--nak N*K] [--lose-ack N] [--silent-from N]]\n"
     "  [--ascii] [--repeat-request K] [--bad-check N*K] [--drop N] [--repeat N] [--enq-mid N]\n"
     "  [--timeout SECONDS] [--attempts N] [--quiet]\n"
     "Packet numbers count the data packets from 1; N*K spoils K transmissions of packet N.\n";
@@ -95,6 +95,7 @@ int main(int argc, char** argv)
         else if (a == "--save") o.SavePath = take();
         else if (a == "--expect") o.ExpectFile = take();
         else if (a == "--nak") ok = ok && AddFault(o.NakFirst, take());
+        else if (a == "--lose-ack") ok = ok && AddFault(o.LoseAck, take());
         else if (a == "--silent-from") o.SilentFrom = Number(take(), 1, 1 << 20, ok);
         else if (a == "--ascii") o.Ascii = true;
         else if (a == "--repeat-request") o.RepeatRequest = Number(take(), 0, 100, ok);
@@ -128,6 +129,12 @@ int main(int argc, char** argv)
     const yax::bplushost::HostReport r = yax::bplushost::RunHost(o);
     if (!quiet) {
         std::fputs(r.Log.c_str(), stderr);
+        if (!r.EnqAnswer.empty()) {
+            std::fprintf(stderr, "enq answer:");
+            for (uint8_t b : r.EnqAnswer)
+                std::fprintf(stderr, " %02x", b);
+            std::fputc('\n', stderr);
+        }
         std::fprintf(stderr, "naks received: %d\n", r.NaksReceived);
         if (!r.TerminalParams.empty()) {
             std::fprintf(stderr, "terminal parameters:");
