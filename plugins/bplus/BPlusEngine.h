@@ -35,6 +35,9 @@ constexpr int kParamsSize = 18;
 
 enum class ReadResult { Packet, Ack, Failed };
 
+// Seconds of a steady clock.
+int64_t SteadySeconds();
+
 class Engine {
 public:
     Engine();
@@ -44,8 +47,8 @@ public:
     void Configure(int timeoutSeconds, int attempts, bool enqMessage);
     // Makes the progress window at the first progress report (null: none).
     void SetViewFactory(std::function<std::unique_ptr<ProgressView>()> factory) { m_makeView = std::move(factory); }
-    // The seconds clock of the progress estimates (tests replace it).
-    void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The seconds clock of the progress estimates (tests replace it; null: the steady clock).
+    void SetClock(std::function<int64_t()> clock);
 
     // The entry points' work. AnswerEnq: the host asked whether we speak B.
     void AnswerEnq();

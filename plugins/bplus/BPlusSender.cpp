@@ -2,6 +2,7 @@
 #include "plugins/bplus/BPlusEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace yax::bplus {
@@ -18,10 +19,21 @@ void DefaultQuoteSet(uint8_t* set)
 
 } // namespace
 
+int64_t SteadySeconds()
+{
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void Engine::SetClock(std::function<int64_t()> clock)
+{
+    m_clock = clock ? std::move(clock) : SteadySeconds;
+}
+
 Engine::Engine()
 {
     DefaultQuoteSet(m_quoteSet);
-    m_clock = [] { return static_cast<int64_t>(0); };
+    m_clock = SteadySeconds;
 }
 
 void Engine::Configure(int timeoutSeconds, int attempts, bool enqMessage)

@@ -37,7 +37,11 @@ protected:
         rig.SetProfileSettings(5, 10, 0, 0);
         TheEngine().SetViewFactory([this] { return std::make_unique<InfoRecorder>(infos); });
     }
-    void TearDown() override { TheEngine().SetViewFactory(nullptr); }
+    void TearDown() override
+    {
+        TheEngine().SetViewFactory(nullptr);
+        TheEngine().SetClock(nullptr);
+    }
 
     std::string SimFile(const std::string& name, const std::string& data)
     {
@@ -334,6 +338,29 @@ TEST_F(BPlusSession, SizeInformationAndRestart)
     ASSERT_EQ(r.ExitStatus, 0) << r.Output;
     EXPECT_EQ(InfoRecorder::Last.FileSize, "5000 bytes");
     EXPECT_EQ(ReadFile(rig.DownloadDir() + "/S.DAT"), data);
+}
+
+TEST_F(BPlusSession, TheProgressLineEstimatesTheEndAfterFifteenSeconds)
+{
+    // A clock that runs a second further at every look.
+    int64_t now = 1000;
+    TheEngine().SetClock([&] { return now++; });
+    std::vector<std::string> lines;
+    TheEngine().SetViewFactory([&] {
+        struct Lines : bplus::ProgressView {
+            std::vector<std::string>* Out;
+            void Show(const bplus::ProgressTexts& t) override { Out->push_back(t.Progress); }
+        };
+        auto v = std::make_unique<Lines>();
+        v->Out = &lines;
+        return v;
+    });
+    const std::string data = RandomData(8000, 19);
+    const SimResult r = rig.Run({"--send", SimFile("T.DAT", data), "--size-info", "--timeout", "3"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Output;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().find("end ~"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("8000 bytes received (100%, end ~ "), std::string::npos) << lines.back();
 }
 
 TEST_F(BPlusSession, HostNamesAreConfinedToTheDirectories)
