@@ -406,6 +406,8 @@ int Session::SendItems(const std::vector<Item>& items, int window)
         case Kind::Timeout:
             if (e.What == Kind::Nak)
                 ++m_r.NaksReceived;
+            else
+                Note(e.What == Kind::Bad ? "a spoiled packet from the terminal" : "no answer in time");
             if (++errors > m_o.Attempts)
                 return Fail(1, "too many errors while sending");
             Recover(pending);
