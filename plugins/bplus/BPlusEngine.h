@@ -62,8 +62,6 @@ public:
 
     // What the last exchange ended with, for the callers and the tests.
     bool LastTransferOk() const { return m_transferOk; }
-    const std::string& Info() const { return m_progress.Texts(m_clock()).Info; }
-    const ProgressTexts& Texts() { return m_progress.Texts(m_clock()); }
     std::string LastLocalPath() const { return m_localPath; }
 
     // Exposed to the fuzz target and the tests: the reader on an already started
@@ -149,7 +147,7 @@ private:
     bool m_transferOk = false;
     bool m_transferRan = false;
     std::string m_localPath;
-    mutable ProgressState m_progress;
+    ProgressState m_progress;
     std::unique_ptr<ProgressView> m_view;
     bool m_viewStarted = false;
     std::function<std::unique_ptr<ProgressView>()> m_makeView;
