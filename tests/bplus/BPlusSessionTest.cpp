@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace yax::test {
 namespace {
@@ -321,6 +323,26 @@ TEST_F(BPlusSession, HostFailurePacketEndsTheDownloadWithItsText)
     EXPECT_EQ(r.ExitStatus, 1) << r.Output;
     EXPECT_TRUE(Saw("B protocol Failure: Host aborted the transfer"));
     EXPECT_EQ(ReadFile(rig.DownloadDir() + "/F.DAT"), data.substr(0, 1024));
+}
+
+TEST_F(BPlusSession, AFullDiskEndsTheDownloadWithAFailurePacket)
+{
+    const std::string data = RandomData(30000, 20);
+    const std::string file = SimFile("FULL.DAT", data);
+    // Files of this process may not grow past 8 KB: the disk is "full" from there on.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SimResult r = rig.Run({"--send", file, "--timeout", "3"});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.ExitStatus, 4) << r.Output;
+    EXPECT_NE(r.Output.find("terminal failure: IDisk write error"), std::string::npos) << r.Output;
+    EXPECT_TRUE(Saw("Disk write error!"));
+    EXPECT_EQ(infos.back(), "File transfer failed!");
 }
 
 TEST_F(BPlusSession, SizeInformationAndRestart)
