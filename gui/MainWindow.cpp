@@ -21,7 +21,7 @@ constexpr int kHelpOverviewCommand = 8121;
 }
 
 MainWindow::MainWindow(std::function<bool(int)> available)
-    : m_client(new TerminalView(this))
+    : m_client(new TerminalView(this)), m_available(std::move(available))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(ProgramIcon());
@@ -31,10 +31,8 @@ MainWindow::MainWindow(std::function<bool(int)> available)
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         int id = it.key();
         connect(it.value(), &QAction::triggered, this, [this, id] { emit CommandTriggered(id); });
-        if (!available(id)) {
-            m_unavailable.insert(id);
+        if (!m_available(id))
             it.value()->setEnabled(false);
-        }
     }
     // F1 on an open menu shows the help panel of its pull-down.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
@@ -70,7 +68,7 @@ void MainWindow::AddAccelerators()
 void MainWindow::SetMenuItem(int id, bool enabled)
 {
     if (QAction* action = m_actions.value(id))
-        action->setEnabled(enabled && !m_unavailable.contains(id));
+        action->setEnabled(enabled && m_available(id));
 }
 
 bool MainWindow::MenuItemEnabled(int id) const

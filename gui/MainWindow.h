@@ -19,7 +19,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // available tells whether the program performs a command; items of the others stay
-    // disabled for good.
+    // disabled.
     explicit MainWindow(std::function<bool(int)> available);
 
     // The main client area (the terminal's place).
@@ -47,7 +47,9 @@ private:
 
     QWidget* m_client;
     QMap<int, QAction*> m_actions;
-    QSet<int> m_unavailable;
+    // Asked again at every change: some commands become available after start-up (the
+    // plug-in dialog once libraries are found).
+    std::function<bool(int)> m_available;
     QList<QShortcut*> m_shortcuts;
 };
 

@@ -239,6 +239,20 @@ private slots:
         QCOMPARE(spy[0][0].toInt(), 8198);
     }
 
+    void commandAvailableAfterStartIsEnabled()
+    {
+        // The plug-in dialog becomes available only once libraries are found, after the
+        // window exists; its item (and the toolbar button following it) must then enable.
+        bool pluginsFound = false;
+        MainWindow w([&](int id) { return id != 8094 || pluginsFound; });
+        QVERIFY(!w.MenuItemEnabled(8094));
+        w.SetMenuItem(8094, true);
+        QVERIFY(!w.MenuItemEnabled(8094));
+        pluginsFound = true;
+        w.SetMenuItem(8094, true);
+        QVERIFY(w.MenuItemEnabled(8094));
+    }
+
     void closingAsksTheExitCommand()
     {
         MainWindow w([](int) { return true; });
