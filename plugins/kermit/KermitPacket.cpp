@@ -131,10 +131,9 @@ LinkParams Negotiate(const InitParams& mine, const InitParams& theirs)
 int DataRoom(const LinkParams& link, int checkType)
 {
     if (!link.LongPackets)
-        return std::max(1, std::min(link.MaxLength, kMaxNormal) - 8);
-    // Extended length counts the data and the check; keep four characters spare for
-    // the last encoded character.
-    return std::max(1, std::min(link.MaxLength, kMaxLong) - CheckLength(checkType) - 4);
+        return std::max(4, std::min(link.MaxLength, kMaxNormal) - 8);
+    // The extended length counts the data and the check.
+    return std::max(1, std::min(link.MaxLength, kMaxLong) - CheckLength(checkType));
 }
 
 void BuildPacket(std::string& out, const LinkParams& link, int checkType, int seq, char type, const uint8_t* data,

@@ -75,8 +75,8 @@ LinkParams Negotiate(const InitParams& mine, const InitParams& theirs);
 void BuildPacket(std::string& out, const LinkParams& link, int checkType, int seq, char type, const uint8_t* data,
                  int n);
 
-// The data characters that fit in one packet to the remote in the current link, with
-// room left for one more encoded character (up to four).
+// The data characters one packet to the remote may carry in the current link (at
+// least four, the longest encoding of one byte).
 int DataRoom(const LinkParams& link, int checkType);
 
 } // namespace yax::kermit

@@ -166,12 +166,21 @@ int KermitSession::NextFileByte()
 bool KermitSession::EncodeNext()
 {
     m_data.clear();
+    // The packet is full at the room; a byte whose encoding would not fit waits for
+    // the next packet.
     const std::size_t room = static_cast<std::size_t>(DataRoom(m_link, m_check));
+    std::string one;
     while (m_data.size() < room) {
         const int byte = NextFileByte();
         if (byte < 0)
             break;
-        EncodeByte(static_cast<uint8_t>(byte), m_link.SendPrefix, m_sevenBit, m_data);
+        one.clear();
+        EncodeByte(static_cast<uint8_t>(byte), m_link.SendPrefix, m_sevenBit, one);
+        if (!m_data.empty() && m_data.size() + one.size() > room) {
+            --m_bufferPos;
+            break;
+        }
+        m_data += one;
         ++m_count;
     }
     return !m_data.empty();
