@@ -31,3 +31,6 @@ build-fuzz/tests/fuzz/fuzz_gif -max_total_time=30 -rss_limit_mb=2048 -artifact_p
 cmake --build build-fuzz -j"$jobs" --target fuzz_zmodem
 rm -rf build-fuzz/corpus-zmodem && mkdir -p build-fuzz/corpus-zmodem && cp tests/fuzz/corpus/zmodem/* build-fuzz/corpus-zmodem/
 build-fuzz/tests/fuzz/fuzz_zmodem -max_total_time=30 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-zmodem
+cmake --build build-fuzz -j"$jobs" --target fuzz_kermit
+rm -rf build-fuzz/corpus-kermit && mkdir -p build-fuzz/corpus-kermit && cp tests/fuzz/corpus/kermit/* build-fuzz/corpus-kermit/
+build-fuzz/tests/fuzz/fuzz_kermit -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-kermit
