@@ -175,16 +175,21 @@ double Run(Case c, const std::string& data, long rate)
     const std::string a = MakeDir("a"), b = MakeDir("b");
     WriteFile(a + "/data.bin", data);
     double seconds = -1;
+    // A C-Kermit receiver gets a second to open its line, so that no sender's first
+    // Send-Init is lost to its start-up; the clock starts with the sender.
+    pid_t receiver = -1;
+    if (c != Case::WeReceive) {
+        receiver = StartKermit(line.PathB(), rate, {"-i", "-r"}, b);
+        ::sleep(1);
+    }
     const auto start = Clock::now();
     bool ok = false;
     if (c == Case::Pair) {
-        const pid_t receiver = StartKermit(line.PathB(), rate, {"-i", "-r"}, b);
         const pid_t sender = StartKermit(line.PathA(), rate, {"-i", "-s", "data.bin"}, a);
         ok = WaitKermit(sender) == 0;
         ok = WaitKermit(receiver) == 0 && ok;
         ok = ok && Slurp(b + "/data.bin") == data;
     } else if (c == Case::WeSend) {
-        const pid_t receiver = StartKermit(line.PathB(), rate, {"-i", "-r"}, b);
         if (OpenLine(line.PathA())) {
             PipHost host = MakeHost(a);
             KermitSession session(host, DefaultSettings(), nullptr);

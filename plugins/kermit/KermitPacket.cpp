@@ -117,6 +117,8 @@ LinkParams Negotiate(const InitParams& mine, const InitParams& theirs)
     link.SendPrefix = mine.Prefix;
     link.ReceivePrefix = theirs.Prefix;
     link.CheckType = mine.CheckType == theirs.CheckType ? mine.CheckType : 1;
+    if ((mine.Capabilities & kCapWindows) && (theirs.Capabilities & kCapWindows))
+        link.Window = std::clamp(std::min(mine.Window, theirs.Window), 1, 31);
     if ((mine.Capabilities & kCapLongPackets) && (theirs.Capabilities & kCapLongPackets)) {
         // A remote that takes long packets but names no length takes 500.
         const int theirsLong = theirs.LongLength > 0 ? theirs.LongLength : 500;

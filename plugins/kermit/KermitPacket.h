@@ -14,6 +14,10 @@ constexpr uint8_t kSoh = 0x01;
 constexpr int kMaxNormal = 94;                  // the largest LEN of a normal packet
 constexpr int kMaxLong = 95 * 95 - 1;           // the largest extended length
 constexpr int kMyLongMax = 4000;                // the long packet length this side offers
+// The sliding window this side offers. With long packets, two in flight hide any
+// turn-around shorter than one packet's time on the line; deeper windows made C-Kermit
+// slower on a direct line (measured at 115200 bit/s).
+constexpr int kMyWindow = 2;
 constexpr int kMaxData = kMaxLong;              // no packet's data can be longer
 
 // Capability bits of the first CAPAS character (after unchar).
@@ -64,6 +68,7 @@ struct LinkParams {
     int ReceivePrefix = '#'; // the prefix the remote puts before them
     int CheckType = 1;
     bool LongPackets = false;
+    int Window = 1;          // packets that may be unacknowledged at once
 };
 
 // The parameters both sides use after an exchange of mine and theirs.

@@ -6,6 +6,8 @@
 #include "plugins/kermit/KermitCodec.h"
 #include "plugins/kermit/KermitSession.h"
 
+#include <algorithm>
+
 namespace yax::kermit {
 
 bool KermitSession::Receive(const char* getName)
@@ -86,6 +88,7 @@ bool KermitSession::Receive(const char* getName)
             if (p.Type == 'F' && p.Seq == m_seq) {
                 if (m_progress)
                     m_progress->Reset();
+                m_early.clear();
                 std::string name;
                 DecodeData(p.Data, p.Length, m_link.ReceivePrefix, false, name);
                 if (!CreateFile(name)) {
@@ -132,8 +135,13 @@ bool KermitSession::Receive(const char* getName)
             }
             break;
         case 'D':
-            if (p.Type == 'D' && p.Seq == m_seq) {
-                if (!WriteData(p)) {
+            if (p.Type == 'D' && m_link.Window > 1) {
+                if (!ReceiveWindowed(p)) {
+                    failText = m_error;
+                    state = 'E';
+                }
+            } else if (p.Type == 'D' && p.Seq == m_seq) {
+                if (!WriteData(p.Data, p.Length)) {
                     failText = m_error;
                     state = 'E';
                     break;
@@ -173,6 +181,44 @@ bool KermitSession::Receive(const char* getName)
             state = 'A';
         }
     }
+}
+
+bool KermitSession::ReceiveWindowed(const Packet& p)
+{
+    const int window = m_link.Window;
+    const int offset = (p.Seq - m_seq + 64) % 64;
+    if (offset == 0) {
+        if (!WriteData(p.Data, p.Length))
+            return false;
+        SendPacket('Y', p.Seq, std::string());
+        m_seq = (m_seq + 1) % 64;
+        // Packets that came early follow in order.
+        for (auto it = m_early.find(m_seq); it != m_early.end(); it = m_early.find(m_seq)) {
+            if (!WriteData(reinterpret_cast<const uint8_t*>(it->second.data()), static_cast<int>(it->second.size())))
+                return false;
+            m_early.erase(it);
+            m_seq = (m_seq + 1) % 64;
+        }
+        m_tries = 0;
+        SetInfo("Receiving data packets");
+    } else if (offset < window) {
+        if (!m_early.count(p.Seq)) {
+            // Ask once for each packet missing before this one, from the last one held on.
+            int highest = 0;
+            for (const auto& held : m_early)
+                highest = std::max(highest, (held.first - m_seq + 64) % 64);
+            for (int k = m_early.empty() ? 0 : highest + 1; k < offset; ++k)
+                SendPacket('N', (m_seq + k) % 64, std::string());
+            m_early[p.Seq].assign(reinterpret_cast<const char*>(p.Data), static_cast<std::size_t>(p.Length));
+        }
+        SendPacket('Y', p.Seq, std::string());
+        m_tries = 0;
+    } else if (64 - offset <= window) {
+        // Taken already: its ACK was lost.
+        SendPacket('Y', p.Seq, std::string());
+        SetInfo("Receiving data packet again");
+    }
+    return true;
 }
 
 } // namespace yax::kermit

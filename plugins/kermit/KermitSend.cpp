@@ -4,6 +4,9 @@
 #include "plugins/kermit/KermitCodec.h"
 #include "plugins/kermit/KermitSession.h"
 
+#include <algorithm>
+#include <deque>
+
 namespace yax::kermit {
 
 namespace {
@@ -97,6 +100,10 @@ bool KermitSession::Send(PipFileList list)
             state = 'F';
             break;
         case 'F':
+            if (m_link.Window > 1) {
+                state = SendWindowed();
+                break;
+            }
             EncodeNext();
             state = m_data.empty() ? 'Z' : 'D';
             break;
@@ -128,6 +135,79 @@ bool KermitSession::Send(PipFileList list)
         default:
             break;
         }
+    }
+}
+
+char KermitSession::SendWindowed()
+{
+    struct Pending {
+        int Seq;
+        std::string Data;
+        bool Acked;
+        int Tries;
+    };
+    std::deque<Pending> window;
+    bool end = false;
+    for (;;) {
+        while (!end && static_cast<int>(window.size()) < m_link.Window) {
+            if (!EncodeNext()) {
+                end = true;
+                break;
+            }
+            window.push_back({m_seq, m_data, false, 1});
+            if (!SendPacket('D', m_seq, m_data))
+                return 'E';
+            m_seq = (m_seq + 1) % 64;
+        }
+        if (window.empty()) {
+            m_tries = 0;
+            return 'Z';
+        }
+        const ReadResult r = Read();
+        if (r == ReadResult::Cancelled)
+            return 'E';
+        if (r != ReadResult::Packet) {
+            // Silence: the oldest packet goes again.
+            Pending& oldest = window.front();
+            if (++oldest.Tries > m_settings.Attempts) {
+                Fail("Too many tries");
+                return 'A';
+            }
+            if (!SendPacket('D', oldest.Seq, oldest.Data))
+                return 'E';
+            continue;
+        }
+        const Packet& p = *m_packet;
+        if (p.Type == 'E') {
+            std::string text;
+            DecodeData(p.Data, p.Length, m_link.ReceivePrefix, false, text);
+            Fail(text.empty() ? "The remote side stopped the transfer" : text);
+            return 'A';
+        }
+        if (p.Type != 'Y' && p.Type != 'N') {
+            Fail(std::string("Unexpected packet type ") + p.Type);
+            return 'A';
+        }
+        auto slot = std::find_if(window.begin(), window.end(), [&](const Pending& s) { return s.Seq == p.Seq; });
+        if (p.Type == 'Y') {
+            if (slot != window.end())
+                slot->Acked = true;
+        } else if (slot != window.end()) {
+            if (++slot->Tries > m_settings.Attempts) {
+                Fail("Too many tries");
+                return 'A';
+            }
+            if (!SendPacket('D', slot->Seq, slot->Data))
+                return 'E';
+        } else if (p.Seq == m_seq) {
+            // A NAK for the packet after the window: everything before it arrived.
+            for (Pending& s : window)
+                s.Acked = true;
+        }
+        while (!window.empty() && window.front().Acked)
+            window.pop_front();
+        if (m_progress)
+            m_progress->ShowCount(m_count, m_size);
     }
 }
 

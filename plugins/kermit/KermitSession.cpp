@@ -55,7 +55,8 @@ InitParams KermitSession::MyInit() const
     mine.Prefix = m_settings.QuoteChar;
     if (m_extensions) {
         mine.CheckType = 3;
-        mine.Capabilities = kCapLongPackets;
+        mine.Capabilities = kCapLongPackets | kCapWindows;
+        mine.Window = kMyWindow;
         mine.LongLength = kMyLongMax;
     }
     return mine;
@@ -222,10 +223,10 @@ bool KermitSession::CreateFile(const std::string& remoteName)
     return true;
 }
 
-bool KermitSession::WriteData(const Packet& packet)
+bool KermitSession::WriteData(const uint8_t* data, int n)
 {
     m_data.clear();
-    DecodeData(packet.Data, packet.Length, m_link.ReceivePrefix, m_sevenBit, m_data);
+    DecodeData(data, n, m_link.ReceivePrefix, m_sevenBit, m_data);
     if (m_data.empty())
         return true;
     const uint32_t written = m_host.fileWrite

@@ -11,6 +11,7 @@
 #include "plugins/kermit/KermitReader.h"
 #include "plugins/kermit/KermitSettings.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -51,12 +52,20 @@ private:
     ReadResult Read();
     bool Acknowledged(bool nakCounts) const;
 
+    // The data packets of a file with a sliding window: several packets out before
+    // their ACKs, a NAK or a time-out sends the one missing again. Returns the next
+    // state: 'Z' at the end of the file, 'E' on cancel, 'A' on failure.
+    char SendWindowed();
+    // A packet received in the data state with a sliding window: taken in order, held
+    // when it comes early, acknowledged again when it repeats. False on failure.
+    bool ReceiveWindowed(const Packet& packet);
+
     bool OpenNextFile(PipFileList list);
     int NextFileByte();
     bool EncodeNext();
     void CloseFile();
     bool CreateFile(const std::string& remoteName);
-    bool WriteData(const Packet& packet);
+    bool WriteData(const uint8_t* data, int n);
     std::string ModeText(bool transmit) const;
 
     PipHost& m_host;
@@ -86,6 +95,7 @@ private:
     int m_bufferPos = 0;
     int m_bufferEnd = 0;
     bool m_writeFailed = false;
+    std::map<int, std::string> m_early;   // data packets received ahead of the next one
 };
 
 } // namespace yax::kermit

@@ -2,6 +2,7 @@
 
 #include "tests/support/TempDir.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -14,7 +15,7 @@ namespace yax::test {
 CKermitPeer::~CKermitPeer()
 {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
+        ::kill(-m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
 }
@@ -29,6 +30,8 @@ bool CKermitPeer::Start(const std::string& device, long rate, const std::vector<
     for (auto& a : argv)
         raw.push_back(a.data());
     raw.push_back(nullptr);
+    // C-Kermit ends a LOGOUT by hanging up its parent, as it would a login shell: the
+    // parent is a small process of its own that passes the exit status on.
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
@@ -39,8 +42,16 @@ bool CKermitPeer::Start(const std::string& device, long rate, const std::vector<
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        ::execvp(raw[0], raw.data());
-        ::_exit(127);
+        const pid_t kermit = ::fork();
+        if (kermit == 0) {
+            ::execvp(raw[0], raw.data());
+            ::_exit(127);
+        }
+        ::signal(SIGHUP, SIG_IGN);
+        int status = 0;
+        while (kermit > 0 && ::waitpid(kermit, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(kermit < 0 ? 126 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
     if (pid < 0)
         return false;
@@ -61,7 +72,7 @@ int CKermitPeer::Wait(int timeoutMs)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(m_pid, SIGKILL);
+            ::kill(-m_pid, SIGKILL);
             ::waitpid(m_pid, &status, 0);
             m_pid = -1;
             return -1;

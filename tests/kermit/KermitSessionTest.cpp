@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace yax::test {
 namespace {
@@ -62,6 +63,26 @@ TEST(KermitReceive, RepeatedDataPacketIsAcknowledgedAgainButWrittenOnce)
         EXPECT_EQ(seen[i].Seq, seqs[i]) << i;
     EXPECT_TRUE(seen[3].Data.empty()) << "the repeated packet's ACK carries no data";
     EXPECT_EQ(session.Info(), "File transfer complete!");
+}
+
+TEST(KermitReceive, SlidingWindowTakesEarlyPacketsInOrderAndRepeatsOnce)
+{
+    TempDir dir;
+    MemoryPipHost mem;
+    std::strcpy(mem.Host.downloadPath, dir.Path().c_str());
+    // Packet 3 is lost on its first way and comes after 4; 3 then comes a second time.
+    mem.Input = RemotePacket('S', 0, RemoteInitData(94, true, 2)) + RemotePacket('F', 1, "W.BIN", 3)
+        + RemotePacket('D', 2, "two,", 3) + RemotePacket('D', 4, "four", 3) + RemotePacket('D', 3, "three,", 3)
+        + RemotePacket('D', 3, "three,", 3) + RemotePacket('Z', 5, "", 3) + RemotePacket('B', 6, "", 3);
+    KermitSession session(mem.Host, Settings(), nullptr);
+    ASSERT_TRUE(session.Receive(nullptr)) << session.Error();
+    EXPECT_EQ(session.Link().Window, 2);
+    EXPECT_EQ(session.Link().CheckType, 3);
+    EXPECT_EQ(ReadFile(dir.Path("W.BIN")), "two,three,four");
+    std::string answers;
+    for (const auto& p : ReadBack(mem.Output, 3))
+        answers += p.Type + std::to_string(p.Seq) + " ";
+    EXPECT_EQ(answers, "Y0 Y1 Y2 N3 Y4 Y3 Y3 Y5 Y6 ");
 }
 
 TEST(KermitReceive, TextModeDropsCarriageReturns)
@@ -179,6 +200,32 @@ TEST(KermitSend, DataPacketsFitTheRemotesLengthAndCarryTheFile)
         EXPECT_EQ(decoded, content);
         EXPECT_EQ(Types(seen).substr(seen.size() - 2), "ZB");
     }
+}
+
+TEST(KermitSend, SlidingWindowSendsAgainWhatWasNaked)
+{
+    TempDir dir;
+    std::string content(5000, 'w');
+    WriteFile(dir.Path("w.bin"), content);
+    MemoryPipHost mem;
+    // Window of 2, long packets of 2000: data packets 2, 3, 4 carry the file. The
+    // remote NAKs 3 once.
+    mem.Input = RemotePacket('Y', 0, RemoteInitData(94, true, 2)) + RemotePacket('Y', 1, "", 3)
+        + RemotePacket('Y', 2, "", 3) + RemotePacket('N', 3, "", 3) + RemotePacket('Y', 3, "", 3)
+        + RemotePacket('Y', 4, "", 3) + RemotePacket('Y', 5, "", 3) + RemotePacket('Y', 6, "", 3);
+    const std::string name = dir.Path("w.bin");
+    char* list[] = {const_cast<char*>(name.c_str()), nullptr};
+    KermitSession session(mem.Host, Settings(), nullptr);
+    ASSERT_TRUE(session.Send(list)) << session.Error();
+    std::string sent;
+    std::map<int, std::string> data;
+    for (const auto& p : ReadBack(mem.Output, 3)) {
+        sent += p.Type + std::to_string(p.Seq) + " ";
+        if (p.Type == 'D')
+            data[p.Seq] = p.Data;
+    }
+    EXPECT_EQ(sent, "S0 F1 D2 D3 D4 D3 Z5 B6 ");
+    EXPECT_EQ(data[2] + data[3] + data[4], content);
 }
 
 TEST(KermitSend, TextModeSendsLineEndsAsCrLf)

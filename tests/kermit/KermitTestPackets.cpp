@@ -33,7 +33,7 @@ std::string RemotePacket(char type, int seq, const std::string& data, int checkT
     return out;
 }
 
-std::string RemoteInitData(int maxl, bool extensions)
+std::string RemoteInitData(int maxl, bool extensions, int window)
 {
     InitParams p;
     p.MaxLength = maxl;
@@ -43,6 +43,10 @@ std::string RemoteInitData(int maxl, bool extensions)
         p.CheckType = 3;
         p.Capabilities = kCapLongPackets;
         p.LongLength = 2000;
+        if (window > 1) {
+            p.Capabilities |= kCapWindows;
+            p.Window = window;
+        }
     }
     return EncodeInit(p, extensions);
 }
