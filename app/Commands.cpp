@@ -20,6 +20,8 @@
 #include "phone/calllog/CallLog.h"
 #include "phone/dial/Dialing.h"
 #include "phone/timer/ConnTimer.h"
+#include "plugins/host/PipDialog.h"
+#include "plugins/host/PipTable.h"
 #include "resources/StringIds.h"
 #include "script/Script.h"
 #include "serial/Port.h"
@@ -236,6 +238,9 @@ bool CommandAvailable(int cmd)
     // The protocol transfers are there once an engine for them is.
     if (cmd == CmdUpload || cmd == CmdDownload || cmd == CmdAutoUpload || cmd == CmdAutoDownload)
         return TransferCommandAvailable(cmd);
+    // The plug-in dialog has something to show once a plug-in library is loaded.
+    if (cmd == CmdPlugs)
+        return PipCount() > 0;
     return kAvailable.count(cmd) != 0;
 }
 
@@ -470,6 +475,7 @@ int ExecCommand(int cmd, int arg, const std::optional<std::string>& ptr)
     case CmdDownload: if (CommandAvailable(cmd)) CommandDownload(); break;
     case CmdAutoUpload: if (CommandAvailable(cmd)) CommandAutoUpload(); break;
     case CmdAutoDownload: if (CommandAvailable(cmd)) CommandAutoDownload(); break;
+    case CmdPlugs: if (CommandAvailable(cmd)) PipDialog(); break;
     case CmdChatField: ChatFieldCommand(arg); break;
     case CmdPhoneBook: CommandPhoneBook(); break;
     case CmdDial: CommandDial(); break;

@@ -12,6 +12,7 @@
 #include "gui/MainWindow.h"
 #include "gui/notebook/QtBoundDialogHost.h"
 #include "gui/phone/PhoneDialogs.h"
+#include "gui/plugins/PipDialogWindow.h"
 #include "gui/QtDesktop.h"
 #include "gui/TerminationSignals.h"
 #include "gui/WindowPos.h"
@@ -24,6 +25,8 @@
 #include "transfer/TransferProgress.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "options/Options.h"
+#include "plugins/host/PipHostServices.h"
+#include "plugins/host/PipTable.h"
 #include "resources/StringIds.h"
 #include "script/Script.h"
 #include "serial/Port.h"
@@ -123,6 +126,13 @@ int RunApplication(int argc, char** argv)
     QtBoundDialogHost boundDialogs(&window);
     RegisterPhoneDialogs(boundDialogs);
     InstallBoundDialogHost(&boundDialogs);
+    // The plug-in libraries, once the windows exist: their dialogs belong to the main
+    // window, and the menu item is there when one was found.
+    PipSetDisplay(&app, static_cast<QWidget*>(&window));
+    QtPipDialogWindow pipDialog(&window);
+    InstallPipDialogWindow(&pipDialog);
+    PipDiscover();
+    desktop.SetMenuItem(CmdPlugs, CommandAvailable(CmdPlugs));
     // The strips take their sizes before the saved position is restored, so the frame
     // comes back exactly as it was left.
     ApplyWindowOptions();
@@ -142,6 +152,9 @@ int RunApplication(int argc, char** argv)
         app.exec();
 
     SaveWindowPos(&window, desktop);
+    PipUnloadAll();
+    InstallPipDialogWindow(nullptr);
+    PipSetDisplay(nullptr, nullptr);
     if (terminated)
         SaveOptionsAtExit(false);
     browse.Shutdown();

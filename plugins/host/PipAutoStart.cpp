@@ -3,6 +3,7 @@
 
 #include "plugins/host/PipOperations.h"
 #include "plugins/host/PipTable.h"
+#include "serial/Port.h"
 #include "terminal/ProgramTerminal.h"
 #include "terminal/ReceiveDispatch.h"
 
@@ -43,6 +44,11 @@ int PipAutoStart(const char* line, int length)
     if (depth > 0 || PipOperationRunning() || !line)
         return 0;
     ++depth;
+    // Called from inside the receive processing: until the operation is over, a file
+    // dialog or a message box of the plug-in must not let the receive timer run that
+    // processing again, so the line counts as a transfer's from the start.
+    const bool wasActive = TransferActive;
+    TransferActive = true;
     int taken = 0;
     for (int i = 0; i < PipCount() && taken == 0; ++i) {
         const PipDescriptor& d = PipTable.Slot[i];
@@ -57,6 +63,7 @@ int PipAutoStart(const char* line, int length)
             taken = static_cast<int>(down.size());
         }
     }
+    TransferActive = wasActive;
     --depth;
     return taken;
 }

@@ -40,17 +40,26 @@ public:
 
 // The line handed to the plug-in: the driver's settings are remembered, the receive
 // processing stops, and a plug-in that needs 8 data bits without parity gets them.
+// The flag is left as it was found: an automatic start holds it for the whole
+// operation.
 class LineForPlugIn {
 public:
-    explicit LineForPlugIn(bool needs8N1)
+    explicit LineForPlugIn(bool needs8N1) : m_wasActive(TransferActive)
     {
         PortSuspend();
         if (needs8N1 && Opt.DataBits != 8)
             PortSetParams("0-8N1");
     }
-    ~LineForPlugIn() { PortResume(); }
+    ~LineForPlugIn()
+    {
+        PortResume();
+        TransferActive = m_wasActive;
+    }
     LineForPlugIn(const LineForPlugIn&) = delete;
     LineForPlugIn& operator=(const LineForPlugIn&) = delete;
+
+private:
+    bool m_wasActive;
 };
 
 // The texts 9170, 9171 and 9180 with their protocol part empty.

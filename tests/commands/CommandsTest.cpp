@@ -6,6 +6,7 @@
 #include "capture/Capture.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
+#include "plugins/host/PipTable.h"
 #include "serial/Port.h"
 #include "terminal/CellScreen.h"
 #include "terminal/PortClient.h"
@@ -252,7 +253,8 @@ TEST_F(CommandsTest, MenuStatesFollowTheirDecidingValues)
     EXPECT_TRUE(desktop.MenuItems[CmdLogClose]);
     EXPECT_FALSE(desktop.MenuItems[CmdLockMacros]);
     EXPECT_TRUE(desktop.MenuItems[CmdUnlockMacros]);
-    // Items of commands still to come are never enabled.
+    // Without a plug-in library loaded the plug-in dialog has nothing to show.
+    ASSERT_EQ(PipCount(), 0);
     EXPECT_FALSE(CommandAvailable(CmdPlugs));
     EXPECT_FALSE(desktop.MenuItems[CmdUpload]);
 }

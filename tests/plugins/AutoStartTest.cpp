@@ -106,12 +106,18 @@ TEST_F(AutoStart, NotStartedAgainFromInsideTheTransfer)
     PipTestControl* c = Load("PIPAGAIN.so", "\x05", "");
     ASSERT_NE(c, nullptr);
     static int inner = -1;
+    static std::string active;
     c->during = [](const char* entry, PipHost*, PipDescriptor*, void*) {
         if (std::strcmp(entry, "send") == 0)
             inner = PipAutoStart("\x05", 1);
+        active += TransferActive ? '1' : '0';
     };
     EXPECT_EQ(PipAutoStart("\x05", 1), 1);
     EXPECT_EQ(inner, 0);
+    // The receive processing stays stopped from pipInit to pipCleanup (a dialog of the
+    // plug-in could otherwise run it again underneath this call).
+    EXPECT_EQ(active, "111");
+    EXPECT_FALSE(TransferActive);
     EXPECT_STREQ(c->calls, "init send cleanup ");
 }
 
