@@ -34,6 +34,8 @@ bool KermitSession::Receive(const char* getName)
             SetInfo("File transfer complete!");
             return true;
         }
+        if (m_lineFailed && state != 'A')
+            state = 'A';
         if (state == 'E') {
             SendPacket('E', m_seq, failText);
             state = 'A';

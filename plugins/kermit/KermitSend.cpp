@@ -33,6 +33,8 @@ bool KermitSession::Send(PipFileList list)
             SetInfo("File transfer complete!");
             return true;
         }
+        if (m_lineFailed && state != 'A')
+            state = 'A';
         if (state == 'E') {
             SendPacket('E', m_seq, std::string());
             state = 'A';

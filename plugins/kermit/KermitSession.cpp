@@ -97,8 +97,11 @@ bool KermitSession::SendPacket(char type, int seq, const std::string& data, int 
     const std::size_t pad = static_cast<std::size_t>(m_link.PadCount);
     for (std::size_t i = 0; i < pad && m_host.putByte; ++i)
         m_host.putByte(static_cast<unsigned char>(m_out[i]));
-    if (m_host.write)
-        m_host.write(m_out.data() + pad, static_cast<int>(m_out.size() - pad));
+    if (!m_host.write || m_host.write(m_out.data() + pad, static_cast<int>(m_out.size() - pad)) < 0) {
+        m_lineFailed = true;
+        Fail("The line takes no more data");
+        return false;
+    }
     return true;
 }
 
@@ -219,7 +222,6 @@ bool KermitSession::CreateFile(const std::string& remoteName)
         return false;
     }
     m_count = 0;
-    m_writeFailed = false;
     return true;
 }
 

@@ -46,7 +46,8 @@ private:
     InitParams MyInit() const;
     std::string MyInitData() const;
     void TakeInit(const Packet& packet);
-    // False when the packet was refused because the user cancelled (only 'E' goes then).
+    // False when the packet was refused because the user cancelled (only 'E' goes then)
+    // or the line would not take it.
     bool SendPacket(char type, int seq, const std::string& data, int checkType);
     bool SendPacket(char type, int seq, const std::string& data) { return SendPacket(type, seq, data, m_check); }
     ReadResult Read();
@@ -94,7 +95,7 @@ private:
     uint8_t m_buffer[4096];
     int m_bufferPos = 0;
     int m_bufferEnd = 0;
-    bool m_writeFailed = false;
+    bool m_lineFailed = false;   // the line refused a write: nothing more can be said
     std::map<int, std::string> m_early;   // data packets received ahead of the next one
 };
 

@@ -268,6 +268,21 @@ TEST(KermitSend, NoAnswerEndsAfterTheAttemptsAndAMissingFileFails)
     }
 }
 
+TEST(KermitSend, ALineThatTakesNothingEndsTheTransferAtOnce)
+{
+    TempDir dir;
+    WriteFile(dir.Path("x.bin"), "x");
+    MemoryPipHost mem;
+    mem.Host.write = [](const char*, int) { return -1; };
+    mem.Input = RemotePacket('Y', 0, RemoteInitData());
+    const std::string name = dir.Path("x.bin");
+    char* list[] = {const_cast<char*>(name.c_str()), nullptr};
+    KermitSession session(mem.Host, Settings(), nullptr);
+    EXPECT_FALSE(session.Send(list));
+    EXPECT_EQ(session.Error(), "The line takes no more data");
+    EXPECT_EQ(mem.InputPos, 0u) << "no answer is awaited for a packet that never left";
+}
+
 TEST(KermitEntries, DescriptorProfileItemAndLineFrame)
 {
     MemoryPipHost mem;
