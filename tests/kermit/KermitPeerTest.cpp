@@ -1,6 +1,7 @@
 // Transfers with C-Kermit over pseudo-terminals through the real host services and
 // port driver: both directions, one and several files, binary and 7-bit text, as a
 // client of a C-Kermit server, and on a line that flips bits and drops bytes.
+#include "plugins/kermit/KermitSession.h"
 #include "tests/kermit/KermitLine.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,33 @@ TEST(KermitWithCKermit, ReceivesOneAndSeveralBinaryFiles)
         EXPECT_EQ(k.WaitPeer(), 0) << k.Peer.Messages();
         for (int i = 0; i < (several ? 3 : 1); ++i)
             EXPECT_TRUE(Same(k.Download(Upper(names[i])), files[i])) << names[i];
+    }
+}
+
+TEST(KermitWithCKermit, ExtensionsWhenOfferedAndBasicPacketsOtherwise)
+{
+    const std::string data = RandomBytes(20000, 9);
+    for (int basic = 0; basic < 2; ++basic) {
+        KermitLine k;
+        ASSERT_TRUE(k.Ready()) << k.Why();
+        WriteFile(k.Upload("x.bin"), data);
+        // A C-Kermit held to short packets and no window (the block check is the
+        // sender's choice: it still agrees to the CRC we ask for).
+        ASSERT_TRUE(k.StartPeer(basic ? std::vector<std::string>{"-i", "-C",
+                                                                 "set receive packet-length 90, set window 1, "
+                                                                 "receive, exit"}
+                                      : std::vector<std::string>{"-i", "-r"}));
+        kermit::KermitSession session(k.Rig.Host, k.Settings(), nullptr);
+        std::string name = k.Upload("x.bin");
+        char* list[] = {name.data(), nullptr};
+        EXPECT_TRUE(session.Send(list)) << session.Error();
+        EXPECT_EQ(k.WaitPeer(), 0) << k.Peer.Messages();
+        EXPECT_TRUE(Same(k.PeerFile("x.bin"), data));
+        const kermit::LinkParams link = session.Link();
+        EXPECT_EQ(link.LongPackets, !basic);
+        EXPECT_EQ(link.CheckType, 3);
+        EXPECT_EQ(link.Window, basic ? 1 : 2);
+        EXPECT_LE(link.MaxLength, basic ? 90 : 4000);
     }
 }
 
