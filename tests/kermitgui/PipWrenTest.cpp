@@ -154,7 +154,7 @@ TEST(PipWren, OptionsDialogWritesTheProfileItem)
     PipUnloadAll();
 }
 
-TEST(PipWren, ServerDialogFinishAndProgressWindowCancel)
+TEST(PipWren, ServerDialogGetAndFinishAndProgressWindowCancel)
 {
     KermitLine k;
     ASSERT_TRUE(k.Ready()) << k.Why();
@@ -168,15 +168,25 @@ TEST(PipWren, ServerDialogFinishAndProgressWindowCancel)
     ASSERT_GE(slot, 0);
     PipDescriptor* d = PipSlot(slot);
 
-    // Finish in the server dialog: the server acknowledges and ends, the dialog closes.
+    // Get in the server dialog asks for the name and fetches the file; Finish: the
+    // server acknowledges and ends, the dialog closes.
+    const std::string served = "served by the server\n" + std::string(3000, '\x1b');
+    WriteFile(k.PeerFile("served.bin"), served);
     ASSERT_TRUE(k.StartPeer({"-i", "-x"}));
     ASSERT_EQ(d->pipInit(&k.Rig.Host, d), 0);
     WhenShown("300", [](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Kermit Server Mode");
+        WhenShown("400", [](QWidget* ask) {
+            EXPECT_EQ(ask->windowTitle(), "Download file");
+            ask->findChild<QLineEdit*>("401")->setText("served.bin");
+            Click(ask, "1");
+        });
+        Click(w, "301");
         Click(w, "303");
     });
     EXPECT_EQ(d->pipCustom(&k.Rig.Host, d), 0);
     EXPECT_EQ(TopLevel("300"), nullptr);
+    EXPECT_EQ(ReadFile(k.Download("SERVED.BIN")), served);
     EXPECT_GE(k.WaitPeer(20000), 0) << k.Peer.Messages();
     d->pipCleanup(&k.Rig.Host, d);
 
