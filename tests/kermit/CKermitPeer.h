@@ -15,8 +15,7 @@ public:
     CKermitPeer(const CKermitPeer&) = delete;
     CKermitPeer& operator=(const CKermitPeer&) = delete;
 
-    // kermit -Y -q -l device -b rate, file names kept as they are, then args. False when
-    // it could not start.
+    // kermit -Y -q -l device -b rate, then args. False when it could not start.
     bool Start(const std::string& device, long rate, const std::vector<std::string>& args, const std::string& dir);
     // The exit status; -1 when it had to be killed after timeoutMs.
     int Wait(int timeoutMs);
