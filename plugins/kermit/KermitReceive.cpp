@@ -23,6 +23,11 @@ bool KermitSession::Receive(const char* getName)
         for (const char* c = getName; *c; ++c)
             EncodeByte(static_cast<uint8_t>(*c), m_link.SendPrefix, false, request);
         SendPacket('R', 0, request, 1);
+    } else {
+        // Ask for the Send-Init at once: after an automatic start the trigger took the
+        // beginning of the first one, and the sender would otherwise wait out its
+        // time-out before sending it again.
+        SendPacket('N', 0, std::string(), 1);
     }
     if (m_progress)
         m_progress->Reset();

@@ -56,12 +56,13 @@ TEST(KermitReceive, RepeatedDataPacketIsAcknowledgedAgainButWrittenOnce)
     KermitSession session(mem.Host, Settings(), nullptr);
     ASSERT_TRUE(session.Receive(nullptr)) << session.Error();
     EXPECT_EQ(ReadFile(dir.Path("DATA.BIN")), "first\nsecond");
+    // First a NAK asking for the Send-Init, then an ACK for every packet.
     const auto seen = ReadBack(mem.Output);
-    ASSERT_EQ(Types(seen), "YYYYYYY");
-    const int seqs[] = {0, 1, 2, 2, 3, 4, 5};
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(Types(seen), "NYYYYYYY");
+    const int seqs[] = {0, 0, 1, 2, 2, 3, 4, 5};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ(seen[i].Seq, seqs[i]) << i;
-    EXPECT_TRUE(seen[3].Data.empty()) << "the repeated packet's ACK carries no data";
+    EXPECT_TRUE(seen[4].Data.empty()) << "the repeated packet's ACK carries no data";
     EXPECT_EQ(session.Info(), "File transfer complete!");
 }
 
@@ -82,7 +83,7 @@ TEST(KermitReceive, SlidingWindowTakesEarlyPacketsInOrderAndRepeatsOnce)
     std::string answers;
     for (const auto& p : ReadBack(mem.Output, 3))
         answers += p.Type + std::to_string(p.Seq) + " ";
-    EXPECT_EQ(answers, "Y0 Y1 Y2 N3 Y4 Y3 Y3 Y5 Y6 ");
+    EXPECT_EQ(answers, "N0 Y0 Y1 Y2 N3 Y4 Y3 Y3 Y5 Y6 ");
 }
 
 TEST(KermitReceive, TextModeDropsCarriageReturns)

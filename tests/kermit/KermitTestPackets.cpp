@@ -56,10 +56,12 @@ std::vector<SeenPacket> ReadBack(const std::string& bytes, int laterCheck)
     std::vector<SeenPacket> seen;
     StringSource source(bytes);
     auto packet = std::make_unique<Packet>();
+    bool agreed = false;   // the Send-Init or its ACK went: the agreed check from then on
     while (!source.AtEnd()) {
-        const int check = seen.size() < 1 ? 1 : laterCheck;
+        const int check = agreed ? laterCheck : 1;
         if (ReadPacket(source, check, false, *packet) != ReadResult::Packet)
             continue;
+        agreed = agreed || packet->Type == 'S' || packet->Type == 'Y';
         // The LEN character sits right after the mark; recover it from the data length.
         const int len = packet->Length + 2 + CheckLength(packet->Type == 'S' ? 1 : check);
         seen.push_back({packet->Type, packet->Seq,

@@ -22,8 +22,8 @@ std::string RemotePacket(char type, int seq, const std::string& data, int checkT
 // A basic Send-Init (the six fields) with MAXL maxl, or with the extensions offered
 // (long packets, CRC, and a sliding window when window > 1).
 std::string RemoteInitData(int maxl = 94, bool extensions = false, int window = 1);
-// Every packet in the bytes our side wrote; packets after the first two (the Send-Init
-// exchange) are read with laterCheck.
+// Every packet in the bytes our side wrote; packets after our Send-Init or its ACK are
+// read with laterCheck.
 std::vector<SeenPacket> ReadBack(const std::string& bytes, int laterCheck = 1);
 
 } // namespace yax::test
