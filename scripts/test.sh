@@ -34,3 +34,6 @@ build-fuzz/tests/fuzz/fuzz_zmodem -max_total_time=30 -rss_limit_mb=2048 -artifac
 cmake --build build-fuzz -j"$jobs" --target fuzz_bplus
 rm -rf build-fuzz/corpus-bplus && mkdir -p build-fuzz/corpus-bplus && cp tests/fuzz/corpus/bplus/* build-fuzz/corpus-bplus/
 build-fuzz/tests/fuzz/fuzz_bplus -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-bplus
+cmake --build build-fuzz -j"$jobs" --target fuzz_kermit
+rm -rf build-fuzz/corpus-kermit && mkdir -p build-fuzz/corpus-kermit && cp tests/fuzz/corpus/kermit/* build-fuzz/corpus-kermit/
+build-fuzz/tests/fuzz/fuzz_kermit -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ build-fuzz/corpus-kermit
