@@ -25,6 +25,7 @@
 #include "serial/Port.h"
 #include "serial/modem/ModemControl.h"
 #include "terminal/ProgramTerminal.h"
+#include "terminal/ReceiveDispatch.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "transfer/paced/SendPaced.h"
@@ -301,22 +302,15 @@ int HandleAppMessage(int msg, int mp1, int /*mp2: pointer arguments travel with 
         // never bytes.
         const auto start = std::chrono::steady_clock::now();
         const LogBatch logWrites;
-        bool any = false;
-        while (true) {
-            const int cmd = ProcessReceived();
-            if (cmd < 0)
-                break;
-            any = true;
-            FlushReceived();
-            if (cmd > 0)
-                ExecCommand(cmd);
-            // What follows a match may be for the command it started.
-            if (cmd > 0 || TransferActive || ReceiveStoppedAtMatch())
-                break;
-            // The clock is read only when the bytes of one read are used up.
-            if (!PortBytesBuffered() && std::chrono::steady_clock::now() - start >= kReceivePassTime)
-                break;
-        }
+        const CaptureBatch captureWrites;
+        PassLimits limits;
+        limits.Stop = [] { return TransferActive; };
+        // The clock is read only when the bytes of one read are used up.
+        limits.TimeUp = [start] { return std::chrono::steady_clock::now() - start >= kReceivePassTime; };
+        const int cmd = ReceivePass(limits);
+        const bool any = cmd >= 0;
+        if (cmd > 0)
+            ExecCommand(cmd);
         if (!any)
             return 0;
         // Bytes already taken from the line wake no notifier: the next pass follows.

@@ -11,7 +11,8 @@ CellScreen::CellScreen(int rows, int columns)
       m_cols(std::max(columns, 1)),
       m_cells(static_cast<std::size_t>(m_rows) * m_cols, MakeCell(' ', 0x07)),
       m_map(m_rows),
-      m_dirty(m_rows, 1)
+      m_dirty(m_rows, 1),
+      m_blankRow(static_cast<std::size_t>(m_cols), MakeCell(' ', 0x07))
 {
     for (int r = 0; r < m_rows; ++r)
         m_map[r] = r;
@@ -96,8 +97,10 @@ void CellScreen::BlankRow(int r, Cell blank)
 {
     // A scroll blanks a whole row for every line that arrives, so short lines make it
     // the busiest fill: one copy of a blank row kept ready beats a loop over the cells.
-    if (m_blankRow.empty() || m_blankRow.front() != blank)
-        m_blankRow.assign(static_cast<std::size_t>(m_cols), blank);
+    if (m_blankCell != blank) {
+        std::fill(m_blankRow.begin(), m_blankRow.end(), blank);
+        m_blankCell = blank;
+    }
     std::memcpy(RowCells(r), m_blankRow.data(), sizeof(Cell) * static_cast<std::size_t>(m_cols));
 }
 
@@ -109,8 +112,15 @@ void CellScreen::RotateMap(int first, int end, int by)
     const auto shift = static_cast<std::size_t>(by);
     if (shift == 0 || shift >= count)
         return;
-    m_mapScratch.resize(shift);
     int* map = m_map.data() + first;
+    if (shift == 1) {
+        // A line at a time, the usual scroll.
+        const int top = map[0];
+        std::memmove(map, map + 1, (count - 1) * sizeof(int));
+        map[count - 1] = top;
+        return;
+    }
+    m_mapScratch.resize(shift);
     std::memcpy(m_mapScratch.data(), map, shift * sizeof(int));
     std::memmove(map, map + shift, (count - shift) * sizeof(int));
     std::memcpy(map + count - shift, m_mapScratch.data(), shift * sizeof(int));
@@ -118,6 +128,14 @@ void CellScreen::RotateMap(int first, int end, int by)
 
 void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
+    if (n == 1 && top == 0 && bottom == m_rows - 1) {
+        // A line feed at the bottom of the whole screen: every line that arrives.
+        RotateMap(0, m_rows, 1);
+        BlankRow(bottom, blank);
+        std::memset(m_dirty.data(), 1, static_cast<std::size_t>(m_rows));
+        m_anyDirty = true;
+        return;
+    }
     if (!ClampRegion(top, bottom, n))
         return;
     RotateMap(top, bottom + 1, n);

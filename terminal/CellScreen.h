@@ -81,7 +81,8 @@ private:
     std::vector<Cell> m_cells;
     std::vector<int> m_map;        // screen row -> row of m_cells
     std::vector<uint8_t> m_dirty;
-    std::vector<Cell> m_blankRow;  // the last blank a scroll filled a row with
+    std::vector<Cell> m_blankRow;  // Columns() copies of m_blankCell
+    Cell m_blankCell = MakeCell(' ', 0x07);
     std::vector<int> m_mapScratch;
     bool m_anyDirty = true;
     int m_row = 0;

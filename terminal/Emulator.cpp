@@ -100,7 +100,7 @@ void Emulator::Feed(const char* text, int n)
     FlushRecord();
 }
 
-void Emulator::Record(const char* bytes, int n)
+void Emulator::RecordLong(const char* bytes, int n)
 {
     if (m_recordLen + n > static_cast<int>(sizeof m_record))
         FlushRecord();

@@ -40,30 +40,71 @@ void ReceiveDispatch::SetWatch(HookOwner owner, const HookWatch& watch)
     }
 }
 
-int ReceiveDispatch::ProcessReceived()
+ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
 {
-    const bool strip = Opt.StripHighBit != 0;
-    const bool vt102 = Opt.Emulation == kEmulationVt102;
-    const bool tty = Opt.Emulation == kEmulationTty;
-    const bool showCtrl = Opt.ShowCtrlChars != 0;
-    const bool destructiveBs = Opt.DestructiveBs != 0 && !vt102;
-    const int lineEndMode = Opt.CrToCrLf;
+    Settings s{};
+    s.Strip = Opt.StripHighBit != 0;
+    s.Vt102 = Opt.Emulation == kEmulationVt102;
+    s.Tty = Opt.Emulation == kEmulationTty;
+    s.ShowCtrl = Opt.ShowCtrlChars != 0;
+    s.DestructiveBs = Opt.DestructiveBs != 0 && !s.Vt102;
+    s.LineEndMode = Opt.CrToCrLf;
     // A hook may act on the line itself (a transfer that starts, a reply), so with
     // hooks each byte is taken from the line before they see it.
-    const bool hooks = m_hooks.CheckTriggers || m_hooks.PipAutoStart || m_hooks.CheckResponses;
+    s.Hooks = m_hooks.CheckTriggers || m_hooks.PipAutoStart || m_hooks.CheckResponses;
     const auto asksAll = [this](HookOwner owner) { return m_watches[static_cast<int>(owner)].All; };
-    const bool watchAll = (m_hooks.CheckTriggers && asksAll(HookOwner::Triggers)) ||
-                          (m_hooks.CheckResponses && asksAll(HookOwner::Responses)) ||
-                          (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
-    int budget = LineBudget();
+    s.WatchAll = (m_hooks.CheckTriggers && asksAll(HookOwner::Triggers)) ||
+                 (m_hooks.CheckResponses && asksAll(HookOwner::Responses)) ||
+                 (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
+    s.Budget = LineBudget();
+    return s;
+}
+
+int ReceiveDispatch::ProcessReceived() { return Prepare(CurrentSettings()); }
+
+int ReceiveDispatch::ReceivePass(const PassLimits& limits)
+{
+    // The options are read once: only a command (which ends the pass) changes them.
+    const Settings settings = CurrentSettings();
+    int result = -1;
+    while (true) {
+        const int cmd = Prepare(settings);
+        if (cmd < 0)
+            break;
+        result = cmd;
+        FlushReceived();
+        // What follows a match may be for the command it started.
+        if (cmd > 0 || m_matched || m_lineEmpty || (limits.Stop && limits.Stop()))
+            break;
+        if (m_blockRest == 0 && limits.TimeUp && limits.TimeUp())
+            break;
+    }
+    return result;
+}
+
+int ReceiveDispatch::Prepare(const Settings& settings)
+{
+    const bool strip = settings.Strip;
+    const bool vt102 = settings.Vt102;
+    const bool tty = settings.Tty;
+    const bool showCtrl = settings.ShowCtrl;
+    const bool destructiveBs = settings.DestructiveBs;
+    const int lineEndMode = settings.LineEndMode;
+    const bool hooks = settings.Hooks;
+    const bool watchAll = settings.WatchAll;
+    int budget = settings.Budget;
     int result = -1;
     m_matched = false;
+    m_blockRest = 0;
+    m_lineEmpty = false;
     bool closed = false;
     while (!closed) {
         const uint8_t* block = nullptr;
         int avail = m_client.PeekReceived(block);
-        if (avail <= 0)
+        if (avail <= 0) {
+            m_lineEmpty = true;
             break;
+        }
         if (result < 0)
             result = 0;
         // With hooks, a byte they must see is taken from the line by itself before they
@@ -84,6 +125,7 @@ int ReceiveDispatch::ProcessReceived()
             else if (m_watchLeft > 0)
                 --m_watchLeft;
             m_client.TakeReceived(1);
+            m_blockRest = avail - 1;
             block = &held;
             avail = 1;
         }
@@ -195,8 +237,10 @@ int ReceiveDispatch::ProcessReceived()
                 break;
             }
         }
-        if (!single)
+        if (!single) {
             m_client.TakeReceived(used);
+            m_blockRest = avail - used;
+        }
     }
     return result;
 }
