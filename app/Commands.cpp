@@ -22,6 +22,7 @@
 #include "phone/timer/ConnTimer.h"
 #include "resources/StringIds.h"
 #include "script/Script.h"
+#include "serial/Lamps.h"
 #include "serial/Port.h"
 #include "serial/modem/ModemControl.h"
 #include "terminal/ProgramTerminal.h"
@@ -95,6 +96,10 @@ void Fifth()
     if (!TransferActive) {
         if (Opt.LedMode == 0 && !(PortStatus & kLampHostControl))
             PortStatus &= ~kLampSd;
+        // RD and SD go dark once nothing waits in the line (this was the one-second
+        // tick's job; the tick now stops while the lamps are dark).
+        if (PortStatus & (kLampRd | kLampSd))
+            PortInCount();
         TheDesktop().RedrawLamps();
     }
 }
@@ -269,6 +274,45 @@ void KeyActivity()
     SetPollRate(10);
 }
 
+namespace {
+bool fifthArmed = false;
+bool secondArmed = false;
+
+// Milliseconds to just after the next full second, so that a shown clock turns over
+// with the wall clock.
+int MsToNextSecond()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+    return static_cast<int>(1000 - ms) + 2;
+}
+} // namespace
+
+void ArmTicks(bool fresh)
+{
+    if (fresh)
+        fifthArmed = secondArmed = false;
+    const bool busy = ScriptRunning || TransferActive;
+    const bool lampsLit = LampsFollowIo() && (PortStatus & (kLampRd | kLampSd)) != 0;
+    const bool fifth = busy || lampsLit;
+    if (fifth != fifthArmed) {
+        fifthArmed = fifth;
+        if (fifth)
+            TheDesktop().StartTimer(2, 200);
+        else
+            TheDesktop().StopTimer(2);
+    }
+    const bool second = busy || ConnectionTimer.Running || PortLineLost() ||
+                        (Opt.ValidCd && PortHasModemLines()) || TheDesktop().ClockShown();
+    if (second && !secondArmed) {
+        secondArmed = true;
+        TheDesktop().StartTimer(3, MsToNextSecond());
+    } else if (!second && secondArmed) {
+        secondArmed = false;
+        TheDesktop().StopTimer(3);
+    }
+}
+
 void TimerTick(int id)
 {
     switch (id) {
@@ -281,7 +325,12 @@ void TimerTick(int id)
         }
         break;
     case 2: HandleAppMessage(WM_FIFTH); break;
-    case 3: HandleAppMessage(WM_SECOND); break;
+    case 3:
+        // A one-shot: armed again for the next second when still needed.
+        secondArmed = false;
+        HandleAppMessage(WM_SECOND);
+        ArmTicks();
+        break;
     case 4:
         TheDesktop().StopTimer(4);
         HandleAppMessage(WM_SCRIPTTIMER);

@@ -95,6 +95,11 @@ void LedsUpdate(bool full, uint32_t alsoLit)
         installed->Status()->UpdateLeds(full, alsoLit);
 }
 
+bool StatusClockShown()
+{
+    return installed && installed->Status()->Shown() && installed->Status()->ClockShown();
+}
+
 void ToolbarEnable(int command, bool enabled)
 {
     if (installed)

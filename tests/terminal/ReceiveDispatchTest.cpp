@@ -445,5 +445,38 @@ TEST_F(ReceiveDispatchTest, EchoesTypedBytesLocally)
     }
 }
 
+// A pass writes each chunk before it prepares the next, as separate polls did: when a
+// line ends, the lines before it are on the screen already. It ends when the line has
+// nothing more, or after the chunk at which its caller says stop.
+TEST_F(ReceiveDispatchTest, APassWritesEachChunkBeforePreparingTheNext)
+{
+    Opt.Scrolling = 0;
+    ReceiveRig rig(5, 10);
+    std::vector<std::string> seen;
+    rig.Rx.Hooks().LineEnded = [&](const char* line, int n) {
+        seen.push_back(std::string(line, static_cast<std::size_t>(n)) + "@" + rig.Row(0) + "," + rig.Row(1));
+    };
+    rig.Input = "a\r\nb\r\nc\r\n";
+    rig.Client.SetInput(rig.Input.data(), rig.Input.size());
+    EXPECT_EQ(0, rig.Rx.ReceivePass(PassLimits{}));
+    EXPECT_EQ((std::vector<std::string>{"a@,", "b@a,", "c@a,b"}), seen);
+    EXPECT_EQ("c", rig.Row(2));
+    EXPECT_EQ(-1, rig.Rx.ReceivePass(PassLimits{})) << "nothing waiting";
+
+    static int chunks;
+    chunks = 0;
+    PassLimits stopAfterOne;
+    stopAfterOne.Stop = [] { return ++chunks >= 1; };
+    rig.Input = "d\r\ne\r\n";
+    rig.Client.SetInput(rig.Input.data(), rig.Input.size());
+    EXPECT_EQ(0, rig.Rx.ReceivePass(stopAfterOne));
+    EXPECT_EQ(1, chunks);
+    EXPECT_EQ("d", rig.Row(3));
+    EXPECT_EQ("", rig.Row(4)) << "the second line waits for the next pass";
+    EXPECT_EQ(0, rig.Rx.ReceivePass(PassLimits{}));
+    EXPECT_EQ("d", rig.Row(2));
+    EXPECT_EQ("e", rig.Row(3));
+}
+
 } // namespace
 } // namespace yax::test
