@@ -30,12 +30,6 @@ std::string CellScreen::RowText(int r) const
     return text;
 }
 
-void CellScreen::SetCursor(int r, int c)
-{
-    m_row = std::clamp(r, 0, m_rows - 1);
-    m_col = std::clamp(c, 0, m_cols - 1);
-}
-
 void CellScreen::WriteChars(int r, int c, const uint8_t* text, int n, uint8_t attr)
 {
     if (!ValidRow(r) || c < 0 || c >= m_cols)
@@ -130,7 +124,10 @@ void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
     if (n == 1 && top == 0 && bottom == m_rows - 1) {
         // A line feed at the bottom of the whole screen: every line that arrives.
-        RotateMap(0, m_rows, 1);
+        int* map = m_map.data();
+        const int first = map[0];
+        std::memmove(map, map + 1, static_cast<std::size_t>(m_rows - 1) * sizeof(int));
+        map[m_rows - 1] = first;
         BlankRow(bottom, blank);
         std::memset(m_dirty.data(), 1, static_cast<std::size_t>(m_rows));
         m_anyDirty = true;

@@ -29,7 +29,11 @@ public:
     int CursorRow() const { return m_row; }
     int CursorCol() const { return m_col; }
     // Moves the cursor, clamped into the screen.
-    void SetCursor(int r, int c);
+    void SetCursor(int r, int c)
+    {
+        m_row = r < 0 ? 0 : r >= m_rows ? m_rows - 1 : r;
+        m_col = c < 0 ? 0 : c >= m_cols ? m_cols - 1 : c;
+    }
 
     // The attribute of text written at the cursor (the screen's own SGR state).
     uint8_t TextAttr() const { return m_textAttr; }

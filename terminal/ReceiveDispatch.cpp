@@ -57,7 +57,23 @@ ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
                  (m_hooks.CheckResponses && asksAll(HookOwner::Responses)) ||
                  (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
     s.Budget = LineBudget();
+    s.Merge = Opt.Scrolling == 0 && !Opt.SendEcho && !Opt.HexDump;
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
+        s.Stop[b] = control || (s.Hooks && m_watch.First[b]);
+    }
     return s;
+}
+
+bool ReceiveDispatch::LineEndMatters() const
+{
+    if (m_lineEndWatch.All)
+        return true;
+    const auto* text = reinterpret_cast<const uint8_t*>(m_tail.Text());
+    for (int i = 0; i < m_tail.Length(); ++i)
+        if (m_lineEndWatch.First[text[i]])
+            return true;
+    return false;
 }
 
 int ReceiveDispatch::ProcessReceived() { return Prepare(CurrentSettings()); }
@@ -76,7 +92,7 @@ int ReceiveDispatch::ReceivePass(const PassLimits& limits)
         // What follows a match may be for the command it started.
         if (cmd > 0 || m_matched || m_lineEmpty || (limits.Stop && limits.Stop()))
             break;
-        if (m_blockRest == 0 && limits.TimeUp && limits.TimeUp())
+        if ((m_blockRest == 0 || m_merged) && limits.TimeUp && limits.TimeUp())
             break;
     }
     return result;
@@ -92,11 +108,13 @@ int ReceiveDispatch::Prepare(const Settings& settings)
     const int lineEndMode = settings.LineEndMode;
     const bool hooks = settings.Hooks;
     const bool watchAll = settings.WatchAll;
+    const bool* stop = settings.Stop.data();
     int budget = settings.Budget;
     int result = -1;
     m_matched = false;
     m_blockRest = 0;
     m_lineEmpty = false;
+    m_merged = false;
     bool closed = false;
     while (!closed) {
         const uint8_t* block = nullptr;
@@ -130,19 +148,40 @@ int ReceiveDispatch::Prepare(const Settings& settings)
             avail = 1;
         }
         int used = 0;
+        // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes into
+        // the chunk as one run while no hook or wait looks at single bytes.
+        const bool runs = !single && !strip && m_wait.Idle();
+        // With normal scrolling a chunk closes after each line; but lines of one block
+        // that no hook acts on go on in the same chunk. Nothing paints or looks between
+        // the chunks of a pass, and the emulator does the same with bytes in one chunk
+        // as in several, so the screen, the capture and what is sent are the same. What
+        // a hook sees keeps the order of line-by-line chunks: the chunk goes back to
+        // its last line end and closes there before a line a hook acts on, before the
+        // block ends and before it runs full, leaving the rest in the line.
+        const bool merging = settings.Merge && runs;
+        bool spent = false;
+        int backUsed = 0;
+        int backFill = 0;
+        uint8_t backLast = 0;
+        const auto goBack = [&] {
+            used = backUsed;
+            m_fill = backFill;
+            m_tail.Clear();
+            m_lineEnds.Note(backLast);
+            closed = true;
+        };
         while (used < avail) {
-            // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes
-            // into the chunk as one run while no hook or wait looks at single bytes.
-            if (!single && !strip && m_wait.Idle()) {
+            if (runs) {
                 const int room = kChunkLimit - 2 - m_fill;
                 const int limit = used + std::min(avail - used, room);
+                // The run is copied as it is scanned.
+                char* to = m_chunks[m_half] + m_fill - used;
                 int end = used;
                 while (end < limit) {
                     const uint8_t b = block[end];
-                    if (b < 32 ? (showCtrl || b == '\r' || b == '\n' || b == '\b' || (tty && b == kEsc)) : false)
+                    if (stop[b])
                         break;
-                    if (hooks && m_watch.First[b])
-                        break;
+                    to[end] = static_cast<char>(b);
                     ++end;
                 }
                 if (end > used) {
@@ -153,12 +192,13 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                         m_keepTail = false;
                     }
                     const int n = end - used;
-                    std::memcpy(m_chunks[m_half] + m_fill, block + used, static_cast<std::size_t>(n));
                     m_fill += n;
                     m_lineEnds.Note(block[end - 1]);
                     m_tail.Append(reinterpret_cast<const char*>(block + used), n);
                     used = end;
                     if (m_fill >= kChunkLimit - 2) {
+                        if (spent)
+                            goBack();
                         closed = true;
                         break;
                     }
@@ -166,8 +206,11 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                 }
                 // A byte that may reach the hooks is left for the next round, which
                 // takes it from the line by itself; line ends never reach them.
-                if (hooks && block[used] != '\r' && block[used] != '\n')
+                if (hooks && block[used] != '\r' && block[used] != '\n') {
+                    if (spent)
+                        goBack();
                     break;
+                }
             }
             auto c = block[used++];
             if (strip)
@@ -178,7 +221,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                 m_keepTail = false;
             }
             bool waitMatched = false;
-            if (!m_wait.Idle() && m_wait.Step(c, m_tail)) {
+            if (!runs && !m_wait.Idle() && m_wait.Step(c, m_tail)) {
                 result = kCommandWaitMatched;
                 budget = 0;
                 m_matched = true;
@@ -188,8 +231,13 @@ int ReceiveDispatch::Prepare(const Settings& settings)
             }
 
             if (c == '\r' || c == '\n') {
-                if (m_hooks.LineEnded && m_tail.Length() > 0)
+                if (m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters()) {
+                    if (spent) {
+                        goBack();
+                        break;
+                    }
                     m_hooks.LineEnded(m_tail.Text(), m_tail.Length());
+                }
                 if (waitMatched)
                     m_keepTail = true;
                 else
@@ -201,9 +249,11 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                     Store(static_cast<char>(c));
                 } else {
                     char out[2];
-                    int n = m_lineEnds.Map(c, lineEndMode, out);
-                    for (int i = 0; i < n; ++i)
-                        Store(out[i]);
+                    const int n = m_lineEnds.Map(c, lineEndMode, out);
+                    if (n > 0)
+                        Store(out[0]);
+                    if (n > 1)
+                        Store(out[1]);
                 }
             } else {
                 m_lineEnds.Note(c);
@@ -232,11 +282,26 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                     Store('\b');
                 }
             }
+            if (budget < 1 && merging && !m_matched && m_fill < kChunkLimit - 2) {
+                // Where the chunk would close; it goes back here if a later line is
+                // not for it.
+                spent = true;
+                m_merged = true;
+                budget = 1;
+                backUsed = used;
+                backFill = m_fill;
+                backLast = m_lineEnds.LastLineEnd();
+                continue;
+            }
             if (budget < 1 || m_fill >= kChunkLimit - 2) {
+                if (spent && budget >= 1)
+                    goBack();
                 closed = true;
                 break;
             }
         }
+        if (spent && !closed)
+            goBack();
         if (!single) {
             m_client.TakeReceived(used);
             m_blockRest = avail - used;

@@ -68,6 +68,9 @@ public:
     ReceiveHooks& Hooks() { return m_hooks; }
     // The bytes at which an owner's hook must look (every byte until it says).
     void SetWatch(HookOwner owner, const HookWatch& watch);
+    // The lines LineEnded acts on: those holding one of the watch's First bytes (every
+    // line until it says). It is not asked about other lines.
+    void SetLineEndWatch(const HookWatch& watch) { m_lineEndWatch = watch; }
 
     // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
     // the command to run after the flush (8045: the script's wait text arrived) or 0.
@@ -108,13 +111,19 @@ private:
         bool DestructiveBs;
         bool Hooks;
         bool WatchAll;
+        // Lines may share a chunk (see Prepare).
+        bool Merge;
         int LineEndMode;
         int Budget;
+        // The bytes a run of plain text ends before.
+        std::array<bool, 256> Stop;
     };
     Settings CurrentSettings() const;
     // ProcessReceived with the settings given.
     int Prepare(const Settings& s);
     int LineBudget() const;
+    // Whether LineEnded acts on the line in the tail.
+    bool LineEndMatters() const;
     void Store(char c) { m_chunks[m_half][m_fill++] = c; }
 
     Terminal& m_terminal;
@@ -137,6 +146,9 @@ private:
     // whether that chunk ended because the line had nothing more.
     int m_blockRest = 0;
     bool m_lineEmpty = false;
+    // The last chunk holds lines past its line budget.
+    bool m_merged = false;
+    HookWatch m_lineEndWatch;
 };
 
 } // namespace yax

@@ -241,6 +241,12 @@ void InstallModemTriggers()
     watch.First['*'] = true;
     watch.First['C'] = true;
     receive->SetWatch(HookOwner::Triggers, watch);
+    // A line end matters only to a line holding a result word (they begin with these
+    // letters) or a CONNECT rate.
+    HookWatch lineEnds{false, {}, 0};
+    for (const char c : {'O', 'C', 'R', 'N', 'E', 'B'})
+        lineEnds.First[static_cast<uint8_t>(c)] = true;
+    receive->SetLineEndWatch(lineEnds);
 }
 
 } // namespace yax

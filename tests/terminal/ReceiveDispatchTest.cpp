@@ -142,6 +142,8 @@ TEST_F(ReceiveDispatchTest, StripsTheHighBit)
     EXPECT_EQ(rig.Row(0), "Ab");
 }
 
+// Brisk, fast and brute scrolling close a chunk after their number of lines; normal
+// scrolling lets lines that no hook acts on share one (see below).
 TEST_F(ReceiveDispatchTest, ClosesChunksByTheLineBudgetOfTheScrollingMode)
 {
     std::string lines;
@@ -151,13 +153,41 @@ TEST_F(ReceiveDispatchTest, ClosesChunksByTheLineBudgetOfTheScrollingMode)
         int Scrolling;
         std::size_t FirstChunkLines;
     };
-    for (const BudgetCase c : {BudgetCase{0, 1}, BudgetCase{1, 6}, BudgetCase{2, 12}, BudgetCase{3, 23}}) {
+    for (const BudgetCase c : {BudgetCase{0, 30}, BudgetCase{1, 6}, BudgetCase{2, 12}, BudgetCase{3, 23}}) {
         SCOPED_TRACE(c.Scrolling);
         Opt.Scrolling = c.Scrolling;
         ReceiveRig rig(24, 80);
         rig.Receive(lines);
         EXPECT_EQ(rig.Chunks.front(), lines.substr(0, 5 * c.FirstChunkLines));
         EXPECT_EQ(rig.AllChunks(), lines);
+    }
+}
+
+// With normal scrolling every line is a chunk of its own as far as anyone can tell:
+// lines no hook acts on share a chunk, but a line the line-end hook acts on begins a new
+// one, so the lines before it are written when the hook hears of it; with the echo on
+// (sent after each chunk) every line is its own chunk.
+TEST_F(ReceiveDispatchTest, LinesNoHookActsOnShareAChunk)
+{
+    const std::string input = "one\r\ntwo\r\nXray\r\nfour\r\nfive\r\n";
+    for (const bool echo : {false, true}) {
+        SCOPED_TRACE(echo);
+        Opt.Scrolling = 0;
+        Opt.SendEcho = echo;
+        ReceiveRig rig(24, 80);
+        std::vector<std::string> heard;
+        rig.Rx.Hooks().LineEnded = [&](const char* text, int n) {
+            heard.push_back(std::string(text, static_cast<std::size_t>(n)) + "@" + rig.Row(1));
+        };
+        HookWatch watch{false, {}, 0};
+        watch.First['X'] = true;
+        rig.Rx.SetLineEndWatch(watch);
+        rig.Receive(input);
+        const std::vector<std::string> perLine{"one\r\n", "two\r\n", "Xray\r\n", "four\r\n", "five\r\n"};
+        const std::vector<std::string> shared{"one\r\ntwo\r\n", "Xray\r\nfour\r\nfive\r\n"};
+        EXPECT_EQ(echo ? perLine : shared, rig.Chunks);
+        EXPECT_EQ(std::vector<std::string>{"Xray@two"}, heard) << "asked only about its line";
+        EXPECT_EQ("five", rig.Row(4));
     }
 }
 
