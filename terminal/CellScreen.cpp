@@ -30,17 +30,6 @@ std::string CellScreen::RowText(int r) const
     return text;
 }
 
-void CellScreen::WriteChars(int r, int c, const uint8_t* text, int n, uint8_t attr)
-{
-    if (!ValidRow(r) || c < 0 || c >= m_cols)
-        return;
-    n = std::min(n, m_cols - c);
-    Cell* cells = RowCells(r) + c;
-    for (int i = 0; i < n; ++i)
-        cells[i] = MakeCell(text[i], attr);
-    MarkDirty(r);
-}
-
 void CellScreen::Put(int r, int c, Cell cell)
 {
     if (!ValidRow(r) || c < 0 || c >= m_cols)

@@ -41,7 +41,16 @@ public:
 
     // Writes n characters with attr into row r from column c; what would pass the
     // right edge is not written.
-    void WriteChars(int r, int c, const uint8_t* text, int n, uint8_t attr);
+    void WriteChars(int r, int c, const uint8_t* text, int n, uint8_t attr)
+    {
+        if (!ValidRow(r) || c < 0 || c >= m_cols)
+            return;
+        n = n < m_cols - c ? n : m_cols - c;
+        Cell* cells = RowCells(r) + c;
+        for (int i = 0; i < n; ++i)
+            cells[i] = MakeCell(text[i], attr);
+        MarkDirty(r);
+    }
     void Put(int r, int c, Cell cell);
     // Columns c0 .. c1 - 1 of row r.
     void Fill(int r, int c0, int c1, Cell cell);

@@ -93,6 +93,14 @@ void Emulator::Feed(const char* text, int n)
             m_sawBracket = false;
             m_seq[0] = static_cast<char>(kEsc);
             m_seqLen = 1;
+        } else if ((c == '\r' || c == '\n') && !m_printerOpen && !m_owed.Active) {
+            // The line ends, the busiest controls, as Control does them.
+            const char end = static_cast<char>(c);
+            Record(&end, 1);
+            if (c == '\r')
+                m_screen.SetCursor(Row(), 0);
+            else
+                LineFeed();
         } else if (classes[c] == kControl) {
             Control(c, true);
         }

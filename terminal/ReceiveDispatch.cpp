@@ -202,7 +202,8 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                         closed = true;
                         break;
                     }
-                    continue;
+                    if (used == avail)
+                        break;
                 }
                 // A byte that may reach the hooks is left for the next round, which
                 // takes it from the line by itself; line ends never reach them.
