@@ -52,13 +52,6 @@ bool CaptureBuffer::Append(const char* data, std::size_t n)
         const std::size_t stop = i + std::min(n - i, m_capacity - end);
         int column = m_column;
         for (; i < stop; ++i) {
-            // Text goes in without the column count, which one subtraction gives.
-            const std::size_t from = i;
-            while (i < stop && static_cast<unsigned char>(data[i]) >= 0x20)
-                block[end++] = data[i++];
-            column += static_cast<int>(i - from);
-            if (i == stop)
-                break;
             auto c = static_cast<unsigned char>(data[i]);
             // Text first: it is nearly every byte.
             if (c >= 0x20) {

@@ -10,7 +10,7 @@ CellScreen::CellScreen(int rows, int columns)
     : m_rows(std::max(rows, 1)),
       m_cols(std::max(columns, 1)),
       m_cells(static_cast<std::size_t>(m_rows) * m_cols, MakeCell(' ', 0x07)),
-      m_map(m_rows),
+      m_map(2 * static_cast<std::size_t>(m_rows)),
       m_dirty(m_rows, 1),
       m_blankRow(static_cast<std::size_t>(m_cols), MakeCell(' ', 0x07))
 {
@@ -95,7 +95,7 @@ void CellScreen::RotateMap(int first, int end, int by)
     const auto shift = static_cast<std::size_t>(by);
     if (shift == 0 || shift >= count)
         return;
-    int* map = m_map.data() + first;
+    int* map = m_map.data() + m_mapBase + first;
     if (shift == 1) {
         // A line at a time, the usual scroll.
         const int top = map[0];
@@ -112,13 +112,16 @@ void CellScreen::RotateMap(int first, int end, int by)
 void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
     if (n == 1 && top == 0 && bottom == m_rows - 1) {
-        // A line feed at the bottom of the whole screen: every line that arrives.
-        int* map = m_map.data();
-        const int first = map[0];
-        std::memmove(map, map + 1, static_cast<std::size_t>(m_rows - 1) * sizeof(int));
-        map[m_rows - 1] = first;
+        // A line feed at the bottom of the whole screen: every line that arrives. The
+        // top row's storage becomes the new bottom row.
+        if (m_mapBase == m_rows) {
+            std::memmove(m_map.data(), m_map.data() + m_rows, static_cast<std::size_t>(m_rows) * sizeof(int));
+            m_mapBase = 0;
+        }
+        m_map[static_cast<std::size_t>(m_mapBase + m_rows)] = m_map[static_cast<std::size_t>(m_mapBase)];
+        ++m_mapBase;
         BlankRow(bottom, blank);
-        std::memset(m_dirty.data(), 1, static_cast<std::size_t>(m_rows));
+        m_allDirty = true;
         m_anyDirty = true;
         return;
     }
@@ -173,6 +176,7 @@ void CellScreen::ClearDirty()
 {
     std::fill(m_dirty.begin(), m_dirty.end(), 0);
     m_anyDirty = false;
+    m_allDirty = false;
 }
 
 void CellScreen::MarkDirty(int r0, int r1)

@@ -21,7 +21,7 @@ public:
     int Columns() const { return m_cols; }
 
     // The Columns() cells of row r (0-based, top first).
-    const Cell* Row(int r) const { return &m_cells[static_cast<std::size_t>(m_map[r]) * m_cols]; }
+    const Cell* Row(int r) const { return &m_cells[static_cast<std::size_t>(m_map[m_mapBase + r]) * m_cols]; }
     Cell At(int r, int c) const { return Row(r)[c]; }
     // The characters of row r, with trailing blanks removed.
     std::string RowText(int r) const;
@@ -71,12 +71,12 @@ public:
     void SetAllAttr(uint8_t attr);
 
     // Rows changed since the last ClearDirty().
-    bool RowDirty(int r) const { return m_dirty[r] != 0; }
+    bool RowDirty(int r) const { return m_allDirty || m_dirty[r] != 0; }
     bool AnyDirty() const { return m_anyDirty; }
     void ClearDirty();
 
 private:
-    Cell* RowCells(int r) { return &m_cells[static_cast<std::size_t>(m_map[r]) * m_cols]; }
+    Cell* RowCells(int r) { return &m_cells[static_cast<std::size_t>(m_map[m_mapBase + r]) * m_cols]; }
     void MarkDirty(int r)
     {
         m_dirty[r] = 1;
@@ -92,12 +92,17 @@ private:
     int m_rows;
     int m_cols;
     std::vector<Cell> m_cells;
-    std::vector<int> m_map;        // screen row -> row of m_cells
+    // Screen row r -> row of m_cells: m_map[m_mapBase + r]. The map has room for a
+    // second screen's worth of rows, so that scrolling the whole screen by a line moves
+    // the base instead of the other rows.
+    std::vector<int> m_map;
+    int m_mapBase = 0;
     std::vector<uint8_t> m_dirty;
     std::vector<Cell> m_blankRow;  // Columns() copies of m_blankCell
     Cell m_blankCell = MakeCell(' ', 0x07);
     std::vector<int> m_mapScratch;
     bool m_anyDirty = true;
+    bool m_allDirty = false;  // every row changed (a scroll of the whole screen)
     int m_row = 0;
     int m_col = 0;
     uint8_t m_textAttr = 0x07;

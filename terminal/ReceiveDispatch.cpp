@@ -159,6 +159,8 @@ int ReceiveDispatch::Prepare(const Settings& settings)
         // its last line end and closes there before a line a hook acts on, before the
         // block ends and before it runs full, leaving the rest in the line.
         const bool merging = settings.Merge && runs;
+        // Line ends that the mapping leaves as they are.
+        const bool sameEnds = vt102 || lineEndMode < 1 || lineEndMode > 3;
         bool spent = false;
         int backUsed = 0;
         int backFill = 0;
@@ -211,6 +213,30 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                     if (spent)
                         goBack();
                     break;
+                }
+                // A CR LF or LF that ends a line the line-end hook does not act on, while
+                // lines share the chunk: what the steps below do with it, in one go.
+                const bool crLf = block[used] == '\r' && used + 1 < avail && block[used + 1] == '\n';
+                if (merging && sameEnds && (crLf || block[used] == '\n') && m_fill + 2 < kChunkLimit - 2) {
+                    if (m_keepTail) {
+                        m_tail.Clear();
+                        m_keepTail = false;
+                    }
+                    if (!(m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters())) {
+                        m_tail.Clear();
+                        if (crLf)
+                            Store('\r');
+                        Store('\n');
+                        m_lineEnds.Note('\n');
+                        used += crLf ? 2 : 1;
+                        spent = true;
+                        m_merged = true;
+                        budget = 1;
+                        backUsed = used;
+                        backFill = m_fill;
+                        backLast = '\n';
+                        continue;
+                    }
                 }
             }
             auto c = block[used++];
