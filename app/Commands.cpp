@@ -275,6 +275,7 @@ void KeyActivity()
 }
 
 namespace {
+bool ticksOn = false;
 bool fifthArmed = false;
 bool secondArmed = false;
 
@@ -288,28 +289,56 @@ int MsToNextSecond()
 }
 } // namespace
 
+void StopTicks()
+{
+    if (ticksOn) {
+        TheDesktop().StopTimer(2);
+        TheDesktop().StopTimer(3);
+    }
+    ticksOn = fifthArmed = secondArmed = false;
+}
+
+bool ProgramIdle()
+{
+    if (!ticksOn)
+        return false;
+    UpdateMenus();
+    ArmTicks();
+    return true;
+}
+
 void ArmTicks(bool fresh)
 {
-    if (fresh)
+    if (fresh) {
         fifthArmed = secondArmed = false;
+        ticksOn = true;
+    }
+    if (!ticksOn)
+        return;
     const bool busy = ScriptRunning || TransferActive;
     const bool lampsLit = LampsFollowIo() && (PortStatus & (kLampRd | kLampSd)) != 0;
     const bool fifth = busy || lampsLit;
     if (fifth != fifthArmed) {
         fifthArmed = fifth;
-        if (fifth)
+        if (fifth) {
             TheDesktop().StartTimer(2, 200);
-        else
+        } else {
             TheDesktop().StopTimer(2);
+            TheDesktop().RedrawLamps();
+        }
     }
-    const bool second = busy || ConnectionTimer.Running || PortLineLost() ||
-                        (Opt.ValidCd && PortHasModemLines()) || TheDesktop().ClockShown();
+    // A carrier that differs from the one last seen is taken up by the next tick (a
+    // line just opened connects), even on a line whose carrier never changes after.
+    const bool carrier = Opt.ValidCd && (PortHasModemLines() || CarrierPresent() != CarrierState);
+    const bool second = busy || ConnectionTimer.Running || PortLineLost() || carrier || TheDesktop().ClockShown();
     if (second && !secondArmed) {
         secondArmed = true;
         TheDesktop().StartTimer(3, MsToNextSecond());
     } else if (!second && secondArmed) {
         secondArmed = false;
         TheDesktop().StopTimer(3);
+        // The status line shows how things were left (the script lamp, the timer).
+        TheDesktop().Refresh();
     }
 }
 

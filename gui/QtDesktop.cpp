@@ -85,11 +85,8 @@ void QtDesktop::AttachMainWindow(MainWindow* window)
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()); dispatcher && !m_idleHooked) {
         m_idleHooked = true;
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (m_quit)
-                return;
-            UpdateMenus();
-            WatchLine();
-            ArmTicks();
+            if (!m_quit && ProgramIdle())
+                WatchLine();
         });
     }
     connect(window, &MainWindow::CommandTriggered, this, [this](int id) { RunCommand(id, 0, std::nullopt); });

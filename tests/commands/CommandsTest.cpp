@@ -6,6 +6,7 @@
 #include "capture/Capture.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
+#include "phone/calllog/CallLog.h"
 #include "phone/timer/ConnTimer.h"
 #include "script/Script.h"
 #include "serial/Port.h"
@@ -54,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        StopTicks();
         PortClose();
         if (master >= 0)
             ::close(master);
@@ -218,6 +220,7 @@ TEST_F(CommandsTest, TicksRunOnlyWhileTheyHaveWork)
     OpenLine();
     desktop.Clock = false;
     Opt.ValidCd = 1;
+    CarrierState = CarrierPresent();
     PortStatus &= ~(kLampRd | kLampSd);
     ArmTicks(true);
     EXPECT_EQ(0u, desktop.Timers.count(2));
@@ -234,6 +237,7 @@ TEST_F(CommandsTest, TicksRunOnlyWhileTheyHaveWork)
         {"script running", [](bool on) { ScriptRunning = on; }, true, true},
         {"transfer", [](bool on) { TransferActive = on; }, true, true},
         {"connection timer", [](bool on) { ConnectionTimer.Running = on; }, false, true},
+        {"carrier not taken up yet", [](bool on) { CarrierState = on != CarrierPresent(); }, false, true},
         {"SD lamp lit", [](bool on) { PortStatus = on ? PortStatus | kLampSd : PortStatus & ~kLampSd; }, true, false},
         {"RD lamp lit", [](bool on) { PortStatus = on ? PortStatus | kLampRd : PortStatus & ~kLampRd; }, true, false},
     };

@@ -5,6 +5,7 @@
 // wait), the clipboard, and tones: their samples and their way to the sound output.
 #include "GuiTestSupport.h"
 
+#include "app/Commands.h"
 #include "app/Startup.h"
 #include "gui/DialogDecorations.h"
 #include "gui/HelpWindow.h"
@@ -111,6 +112,21 @@ private slots:
         QTRY_VERIFY(f.Desktop.MenuItemEnabled(8014));
         QVERIFY(!f.Desktop.MenuItemEnabled(8015));
         f.Desktop.StopTimer(2);
+    }
+
+    // Once the session's ticks run, the menus follow whenever the program goes idle,
+    // without the 200-ms tick, which stays off while it has no work.
+    void theMenusFollowWithoutATick()
+    {
+        DesktopFixture f;
+        ArmTicks(true);
+        Opt.LogState = 2;
+        QTRY_VERIFY(!f.Desktop.MenuItemEnabled(8014));
+        QVERIFY(f.Desktop.MenuItemEnabled(8015));
+        Opt.LogState = 0;
+        QTRY_VERIFY(f.Desktop.MenuItemEnabled(8014));
+        QVERIFY(!f.Desktop.MenuItemEnabled(8015));
+        StopTicks();
     }
 
     void helpCommandsOpenTheirPanels_data()
