@@ -150,18 +150,8 @@ void StatusLine::Update(bool full)
     SetText(ProtocolText, gui::ProtocolText(Opt.Protocol));
     SetText(EmulationText, gui::EmulationText(Opt.Emulation));
     SetText(TimerText, StatusTimerText());
-    // The clock is read here: no tick keeps it current while it is not shown.
-    UpdateClock();
     SetText(DateText, Clock.DateText);
     SetText(TimeText, Clock.TimeText);
-}
-
-bool StatusLine::ClockShown() const
-{
-    for (const Control& c : m_controls)
-        if (c.Id == 20681)
-            return !c.Widget->isHidden();
-    return false;
 }
 
 void StatusLine::SetText(int slot, const std::string& text)

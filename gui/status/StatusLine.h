@@ -31,8 +31,6 @@ public:
     // StatusUpdate: the LED bits the status line owns, the LEDs, then every text that
     // changed since it was last set; full forgets the texts set before.
     void Update(bool full);
-    // Whether the clock has room on the line (it is not hidden).
-    bool ClockShown() const;
     // LedsUpdate: redraws the LEDs whose bit (0-3) changed since the last drawing, or
     // all of them with full. The LEDs of alsoLit show lit whatever the status word says
     // (they were lit since the last drawing).

@@ -97,7 +97,9 @@ void LedsUpdate(bool full, uint32_t alsoLit)
 
 bool StatusClockShown()
 {
-    return installed && installed->Status()->Shown() && installed->Status()->ClockShown();
+    // The whole line: where the clock has no room the timer button may show the time of
+    // day instead.
+    return installed && installed->Status()->Shown();
 }
 
 void ToolbarEnable(int command, bool enabled)

@@ -56,7 +56,7 @@ WindowStrips* TheWindowStrips();
 // StatusUpdate and LedsUpdate.
 void StatusUpdate(bool full);
 void LedsUpdate(bool full, uint32_t alsoLit = 0);
-// Whether the status line is shown with its clock.
+// Whether the status line, with its clock, is shown.
 bool StatusClockShown();
 // ToolbarEnable: the toolbar button of the command.
 void ToolbarEnable(int command, bool enabled);

@@ -1,7 +1,6 @@
 // The timer text of the status line.
 #include "phone/timer/TimerText.h"
 
-#include "app/Platform.h"
 #include "phone/timer/LeadingNumber.h"
 
 #include <cstdio>
@@ -129,7 +128,6 @@ std::string StatusTimerText()
 {
     TimeStamp now;
     GetTimeStamp(now);
-    UpdateClock();
     TimerView view = TimerDisplayText(ConnectionTimer, Opt, now, Clock, NationalTimerFormat());
     if (view.Warn)
         AlarmBeep(3);

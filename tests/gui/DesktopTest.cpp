@@ -16,6 +16,7 @@
 #include "options/Options.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -120,11 +122,19 @@ private slots:
     {
         DesktopFixture f;
         ArmTicks(true);
+        // A loop that waits, as the program's does.
+        const auto idle = [] {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
         Opt.LogState = 2;
-        QTRY_VERIFY(!f.Desktop.MenuItemEnabled(8014));
+        idle();
+        QVERIFY(!f.Desktop.MenuItemEnabled(8014));
         QVERIFY(f.Desktop.MenuItemEnabled(8015));
         Opt.LogState = 0;
-        QTRY_VERIFY(f.Desktop.MenuItemEnabled(8014));
+        idle();
+        QVERIFY(f.Desktop.MenuItemEnabled(8014));
         QVERIFY(!f.Desktop.MenuItemEnabled(8015));
         StopTicks();
     }
