@@ -191,6 +191,83 @@ TEST_F(ReceiveDispatchTest, LinesNoHookActsOnShareAChunk)
     }
 }
 
+// Lines sharing a chunk change nothing anyone can see: the same bytes handed out all in
+// one read and one byte per read (where no two lines can share a chunk) give the same
+// screen, capture and bytes sent, and the hooks hear of the same lines in the same
+// order, each time with the same screen and the same bytes sent before it.
+TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
+{
+    class OneBytePerRead : public MemoryClient {
+    public:
+        int PeekReceived(const uint8_t*& data) override { return MemoryClient::PeekReceived(data) > 0 ? 1 : 0; }
+    };
+    struct Outcome {
+        std::vector<std::string> Rows;
+        int Row = 0;
+        int Col = 0;
+        std::string Sent;
+        std::string Captured;
+        std::vector<std::string> Heard;
+    };
+    const auto run = [](MemoryClient& client, const std::string& input) {
+        Outcome out;
+        Terminal term(5, 12, client);
+        ReceiveDispatch rx(term, client);
+        const auto snapshot = [&](const std::string& what) {
+            std::string rows;
+            for (int r = 0; r < 5; ++r)
+                rows += term.Screen().RowText(r) + "|";
+            out.Heard.push_back(what + " @" + rows + " sent " + client.Sent);
+        };
+        rx.Hooks().LineEnded = [&](const char* text, int n) {
+            snapshot("line " + std::string(text, static_cast<std::size_t>(n)));
+            client.Send("L", 1);
+        };
+        rx.Hooks().CheckTriggers = [&](const char* text, int n) {
+            if (n > 0 && text[n - 1] == '*')
+                snapshot("star");
+            return false;
+        };
+        HookWatch stars{false, {}, 1};
+        stars.First['*'] = true;
+        rx.SetWatch(HookOwner::Triggers, stars);
+        HookWatch xLines{false, {}, 0};
+        xLines.First['X'] = true;
+        rx.SetLineEndWatch(xLines);
+        client.SetInput(input.data(), input.size());
+        while (rx.ReceivePass(PassLimits{}) != -1) {
+        }
+        for (int r = 0; r < 5; ++r)
+            out.Rows.push_back(term.Screen().RowText(r));
+        out.Row = term.Screen().CursorRow();
+        out.Col = term.Screen().CursorCol();
+        out.Sent = client.Sent;
+        out.Captured = client.Captured;
+        return out;
+    };
+    const char* pieces[] = {"ab", "\r\n", "\n", "\r", "Xy", "*", ESC "[6n", "\b", ESC "[31m", "0123456789abcdef", "c"};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::string input;
+        for (int i = 0; i < 30; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            input += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        SCOPED_TRACE(input);
+        Opt.Scrolling = 0;
+        MemoryClient whole;
+        OneBytePerRead single;
+        const Outcome a = run(whole, input);
+        const Outcome b = run(single, input);
+        ASSERT_EQ(a.Rows, b.Rows);
+        ASSERT_EQ(a.Row, b.Row);
+        ASSERT_EQ(a.Col, b.Col);
+        ASSERT_EQ(a.Sent, b.Sent);
+        ASSERT_EQ(a.Captured, b.Captured);
+        ASSERT_EQ(a.Heard, b.Heard);
+    }
+}
+
 TEST_F(ReceiveDispatchTest, ClosesAChunkAt2046Bytes)
 {
     ReceiveRig rig;
