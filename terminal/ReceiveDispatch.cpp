@@ -177,13 +177,13 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                 const int room = kChunkLimit - 2 - m_fill;
                 const int limit = used + std::min(avail - used, room);
                 // The run is copied as it is scanned.
-                char* to = m_chunks[m_half] + m_fill - used;
+                char* to = m_chunks[m_half] + m_fill;
                 int end = used;
                 while (end < limit) {
                     const uint8_t b = block[end];
                     if (stop[b])
                         break;
-                    to[end] = static_cast<char>(b);
+                    to[end - used] = static_cast<char>(b);
                     ++end;
                 }
                 if (end > used) {
