@@ -24,9 +24,11 @@
 #include "plugins/host/PipTable.h"
 #include "resources/StringIds.h"
 #include "script/Script.h"
+#include "serial/Lamps.h"
 #include "serial/Port.h"
 #include "serial/modem/ModemControl.h"
 #include "terminal/ProgramTerminal.h"
+#include "terminal/ReceiveDispatch.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/paced/AsciiUpload.h"
 #include "transfer/paced/SendPaced.h"
@@ -96,6 +98,10 @@ void Fifth()
     if (!TransferActive) {
         if (Opt.LedMode == 0 && !(PortStatus & kLampHostControl))
             PortStatus &= ~kLampSd;
+        // RD and SD go dark once nothing waits in the line (this was the one-second
+        // tick's job; the tick now stops while the lamps are dark).
+        if (PortStatus & (kLampRd | kLampSd))
+            PortInCount();
         TheDesktop().RedrawLamps();
     }
 }
@@ -273,6 +279,74 @@ void KeyActivity()
     SetPollRate(10);
 }
 
+namespace {
+bool ticksOn = false;
+bool fifthArmed = false;
+bool secondArmed = false;
+
+// Milliseconds to just after the next full second, so that a shown clock turns over
+// with the wall clock.
+int MsToNextSecond()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+    return static_cast<int>(1000 - ms) + 2;
+}
+} // namespace
+
+void StopTicks()
+{
+    if (ticksOn) {
+        TheDesktop().StopTimer(2);
+        TheDesktop().StopTimer(3);
+    }
+    ticksOn = fifthArmed = secondArmed = false;
+}
+
+bool ProgramIdle()
+{
+    if (!ticksOn)
+        return false;
+    UpdateMenus();
+    ArmTicks();
+    return true;
+}
+
+void ArmTicks(bool fresh)
+{
+    if (fresh) {
+        fifthArmed = secondArmed = false;
+        ticksOn = true;
+    }
+    if (!ticksOn)
+        return;
+    const bool busy = ScriptRunning || TransferActive;
+    const bool lampsLit = LampsFollowIo() && (PortStatus & (kLampRd | kLampSd)) != 0;
+    const bool fifth = busy || lampsLit;
+    if (fifth != fifthArmed) {
+        fifthArmed = fifth;
+        if (fifth) {
+            TheDesktop().StartTimer(2, 200);
+        } else {
+            TheDesktop().StopTimer(2);
+            TheDesktop().RedrawLamps();
+        }
+    }
+    // A carrier that differs from the one last seen is taken up by the next tick (a
+    // line just opened connects), even on a line whose carrier never changes after.
+    const bool carrier = Opt.ValidCd && (PortHasModemLines() || CarrierPresent() != CarrierState);
+    const bool second = busy || ConnectionTimer.Running || PortLineLost() || carrier || TheDesktop().ClockShown();
+    if (second && !secondArmed) {
+        secondArmed = true;
+        TheDesktop().StartTimer(3, MsToNextSecond());
+    } else if (!second && secondArmed) {
+        secondArmed = false;
+        TheDesktop().StopTimer(3);
+        // The status line shows how things were left (the script lamp, the timer).
+        TheDesktop().Refresh();
+    }
+}
+
 void TimerTick(int id)
 {
     switch (id) {
@@ -285,7 +359,12 @@ void TimerTick(int id)
         }
         break;
     case 2: HandleAppMessage(WM_FIFTH); break;
-    case 3: HandleAppMessage(WM_SECOND); break;
+    case 3:
+        // A one-shot: armed again for the next second when still needed.
+        secondArmed = false;
+        HandleAppMessage(WM_SECOND);
+        ArmTicks();
+        break;
     case 4:
         TheDesktop().StopTimer(4);
         HandleAppMessage(WM_SCRIPTTIMER);
@@ -306,22 +385,15 @@ int HandleAppMessage(int msg, int mp1, int /*mp2: pointer arguments travel with 
         // never bytes.
         const auto start = std::chrono::steady_clock::now();
         const LogBatch logWrites;
-        bool any = false;
-        while (true) {
-            const int cmd = ProcessReceived();
-            if (cmd < 0)
-                break;
-            any = true;
-            FlushReceived();
-            if (cmd > 0)
-                ExecCommand(cmd);
-            // What follows a match may be for the command it started.
-            if (cmd > 0 || TransferActive || ReceiveStoppedAtMatch())
-                break;
-            // The clock is read only when the bytes of one read are used up.
-            if (!PortBytesBuffered() && std::chrono::steady_clock::now() - start >= kReceivePassTime)
-                break;
-        }
+        const CaptureBatch captureWrites;
+        PassLimits limits;
+        limits.Stop = [] { return TransferActive; };
+        // The clock is read only when the bytes of one read are used up.
+        limits.TimeUp = [start] { return std::chrono::steady_clock::now() - start >= kReceivePassTime; };
+        const int cmd = ReceivePass(limits);
+        const bool any = cmd >= 0;
+        if (cmd > 0)
+            ExecCommand(cmd);
         if (!any)
             return 0;
         // Bytes already taken from the line wake no notifier: the next pass follows.

@@ -138,6 +138,19 @@ int HandleAppMessage(int msg, int mp1 = 0, int mp2 = 0);
 // A timer of the main client fired: 1 receive poll, 2 every 200 ms, 3 every second,
 // 4 the one-shot script timer.
 void TimerTick(int id);
+// The 200-ms and one-second ticks run only while they have work: the desktop calls this
+// whenever its event loop is about to wait, and it starts or stops them (timer 2 while
+// a script, a transfer or a lit RD/SD lamp needs it; timer 3, one shot to the next full
+// second, while the clock is shown, the connection timer runs, a line with modem
+// lines is watched for its carrier, a lost line waits to come back, or a script or a
+// transfer runs). Nothing wakes the program while nothing happens. With fresh (the
+// session starts on a new desktop) both are taken to be stopped; before that, and after
+// StopTicks, nothing is armed.
+void ArmTicks(bool fresh = false);
+void StopTicks();
+// The desktop's event loop is about to wait: once the session's ticks run, the menu
+// states follow what changed and the ticks are armed as needed. Returns whether they run.
+bool ProgramIdle();
 
 // The receive-poll state (10 ms while data flows, 200 ms when idle).
 extern int PollIdleCount;

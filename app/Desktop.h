@@ -38,6 +38,9 @@ public:
     // 4 the one-shot script timer. Starting a running timer restarts it.
     virtual void StartTimer(int id, int ms) = 0;
     virtual void StopTimer(int id) = 0;
+    // Whether the status line shows the clock now (it then needs the one-second tick).
+    // A desktop that cannot tell says it does.
+    virtual bool ClockShown() { return true; }
     // Ends the message loop (the quit message to the main client).
     virtual void Quit() = 0;
 

@@ -46,13 +46,12 @@ void SessionLoadOptions()
 void SessionStartupWork()
 {
     ResetMenuStates();
-    // The main client's timers: the receive poll starts slow, the 200-ms and one-second
-    // ticks run for the program's life.
+    // The main client's timers: the receive poll starts slow; the 200-ms and one-second
+    // ticks run while they have work (ArmTicks, again whenever the program goes idle).
     PollIdleCount = 0;
     PollRate = 0;
     SetPollRate(200);
-    TheDesktop().StartTimer(2, 200);
-    TheDesktop().StartTimer(3, 1000);
+    ArmTicks(true);
 
     // The connection timer starts from now but does not run yet.
     GetTimeStamp(ConnectionTimer.Start);

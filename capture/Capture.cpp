@@ -43,6 +43,7 @@ void NotifyDiscard(std::size_t moved)
 // Appends what the file still holds, as much as fits.
 void LoadFromHandle(int h)
 {
+    CaptureFlushPending();
     std::lock_guard lock(captureLock);
     while (buffer.Free() > 0) {
         int got = FileRead(h, buffer.FreeSpace(), static_cast<int>(std::min(buffer.Free(), kFileChunk)));
@@ -54,11 +55,16 @@ void LoadFromHandle(int h)
 
 } // namespace
 
-void CaptureAppend(const char* text, int len)
+namespace {
+
+// What a CaptureBatch has gathered and not yet handed over.
+int batchDepth = 0;
+char pending[16384];
+std::size_t pendingFill = 0;
+
+// The logfile, then the buffer; the browse window hears of a new line.
+void Deliver(const char* text, std::size_t n)
 {
-    if (!text)
-        return;
-    std::size_t n = len < 0 ? std::strlen(text) : static_cast<std::size_t>(len);
     LogWrite(text, static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
 
     BrowseLink* link = TheBrowseLink();
@@ -76,6 +82,42 @@ void CaptureAppend(const char* text, int len)
         BrowseRequest(kBrowseNewLine, 0);
 }
 
+} // namespace
+
+void CaptureAppend(const char* text, int len)
+{
+    if (!text)
+        return;
+    std::size_t n = len < 0 ? std::strlen(text) : static_cast<std::size_t>(len);
+    if (batchDepth > 0) {
+        if (n > sizeof pending - pendingFill)
+            CaptureFlushPending();
+        if (n <= sizeof pending - pendingFill) {
+            std::memcpy(pending + pendingFill, text, n);
+            pendingFill += n;
+            return;
+        }
+    }
+    Deliver(text, n);
+}
+
+void CaptureFlushPending()
+{
+    if (pendingFill == 0)
+        return;
+    const std::size_t n = pendingFill;
+    pendingFill = 0;
+    Deliver(pending, n);
+}
+
+CaptureBatch::CaptureBatch() { ++batchDepth; }
+
+CaptureBatch::~CaptureBatch()
+{
+    if (--batchDepth == 0)
+        CaptureFlushPending();
+}
+
 namespace {
 constexpr int32_t kDefaultCaptureSizeK = 128;
 } // namespace
@@ -89,6 +131,7 @@ std::size_t CaptureCapacityFor(int32_t sizeK)
 
 void CaptureResize()
 {
+    CaptureFlushPending();
     std::size_t capacity = CaptureCapacityFor(Opt.CaptureSizeK);
     bool allocated = true;
     std::size_t kept = 0;
@@ -119,6 +162,7 @@ void CaptureResize()
 
 void CaptureClear()
 {
+    CaptureFlushPending();
     // The browse window goes first: it must not wait for the lock while we stop it.
     BrowseStop();
     std::lock_guard lock(captureLock);
@@ -127,6 +171,7 @@ void CaptureClear()
 
 bool CaptureSaveTo(const std::string& name)
 {
+    CaptureFlushPending();
     int h = FileOpen(name, kOpenReplace);
     if (!h)
         return false;
@@ -170,6 +215,7 @@ bool CaptureLoad(const std::optional<std::string>& name)
 
 void CaptureEdit()
 {
+    CaptureFlushPending();
     // The editor runs inside a nested event loop, from which the command may come again.
     if (editing)
         return;
@@ -222,6 +268,7 @@ void CapturePrint()
 
 long CaptureUsed()
 {
+    CaptureFlushPending();
     std::lock_guard lock(captureLock);
     return static_cast<long>(buffer.Used());
 }
@@ -230,12 +277,14 @@ bool CaptureEmpty() { return CaptureUsed() == 0; }
 
 std::size_t CaptureCapacity()
 {
+    CaptureFlushPending();
     std::lock_guard lock(captureLock);
     return buffer.Capacity();
 }
 
 void CaptureFree()
 {
+    CaptureFlushPending();
     BrowseStop();
     std::lock_guard lock(captureLock);
     buffer.Release();

@@ -16,6 +16,23 @@ namespace yax {
 // and to the capture buffer, where only text, TAB, ESC and the line ends are kept.
 void CaptureAppend(const char* text, int len);
 
+// While one exists (on the main thread), CaptureAppend gathers what it is given and
+// hands it to the logfile and the buffer in one piece when the last one ends, when the
+// gathering is full, or before anything else on the main thread uses the buffer or
+// changes the logfile: the same bytes in the same order, for one lock and one filter
+// run instead of one per call. The browse window, on its own thread, sees the text
+// when it is handed over. A receive pass holds one, as it records a chunk per line.
+class CaptureBatch {
+public:
+    CaptureBatch();
+    ~CaptureBatch();
+    CaptureBatch(const CaptureBatch&) = delete;
+    CaptureBatch& operator=(const CaptureBatch&) = delete;
+};
+
+// Hands over what a batch has gathered so far (nothing when there is none).
+void CaptureFlushPending();
+
 // Brings the buffer to the capacity CaptureSizeK asks for, keeping its newest contents;
 // allocates it the first time. The option is set back to the capacity in KB. When the
 // memory cannot be had, the program ends with exit code 99 after an error box.

@@ -46,28 +46,39 @@ bool CaptureBuffer::Append(const char* data, std::size_t n)
     bool lineEnd = false;
     std::size_t i = 0;
     for (;;) {
-        for (; i < n && m_end < m_capacity; ++i) {
+        // The block and the fill are kept in locals while a stretch fits.
+        char* block = m_block.get();
+        std::size_t end = m_end;
+        const std::size_t stop = i + std::min(n - i, m_capacity - end);
+        int column = m_column;
+        for (; i < stop; ++i) {
             auto c = static_cast<unsigned char>(data[i]);
-            if (c == kBs) {
+            // Text first: it is nearly every byte.
+            if (c >= 0x20) {
+                block[end++] = static_cast<char>(c);
+                ++column;
+            } else if (c == kBs) {
                 // A BS erases only what the current line stored, never a line end.
-                if (m_column > 0) {
-                    if (m_end > 0)
-                        --m_end;
-                    --m_column;
-                    if (m_mark && *m_mark > m_end)
-                        m_mark = m_end;
+                if (column > 0) {
+                    if (end > 0)
+                        --end;
+                    --column;
+                    if (m_mark && *m_mark > end)
+                        m_mark = end;
                 }
             } else if (c == kTab || c == kEsc) {
-                Store(static_cast<char>(c));
+                block[end++] = static_cast<char>(c);
             } else if (c == kLf || c == kFf || c == kCr) {
-                Store(static_cast<char>(c));
-                m_column = 0;
+                block[end++] = static_cast<char>(c);
+                column = 0;
                 lineEnd = true;
-            } else if (c >= 0x20) {
-                Store(static_cast<char>(c));
-                ++m_column;
             }
         }
+        m_end = end;
+        m_column = column;
+        // A BS may have freed room: go on while input and room are left.
+        if (i < n && m_end < m_capacity)
+            continue;
         if (m_end < m_capacity)
             break;
         DiscardQuarter();

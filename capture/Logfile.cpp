@@ -4,6 +4,7 @@
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
 #include "app/Platform.h"
+#include "capture/Capture.h"
 #include "capture/LogName.h"
 #include "capture/OptionText.h"
 #include "options/Options.h"
@@ -108,6 +109,8 @@ void LogExpandName()
 
 bool LogOpenClose(bool open)
 {
+    // Text gathered for the capture belongs to the log that was open when it came.
+    CaptureFlushPending();
     CloseHandle();
     if (open) {
         LogExpandName();
@@ -123,6 +126,7 @@ bool LogOpenClose(bool open)
 
 bool LogSetName(const std::string& tmpl)
 {
+    CaptureFlushPending();
     std::string wanted = tmpl.substr(0, kLogNameMax);
     if (wanted == logTemplate)
         return LogIsOpen();
@@ -166,7 +170,11 @@ void LogWrite(const char* data, int n)
 
 std::string LogOpenFailure() { return openFailure; }
 
-void LogCloseAtExit() { CloseHandle(); }
+void LogCloseAtExit()
+{
+    CaptureFlushPending();
+    CloseHandle();
+}
 
 LogBatch::LogBatch() { ++batchDepth; }
 

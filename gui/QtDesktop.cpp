@@ -18,6 +18,7 @@
 #include "serial/Port.h"
 
 #include <QApplication>
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QSettings>
@@ -60,17 +61,18 @@ QtDesktop::QtDesktop()
         const int id = i + 1;
         connect(&m_timers[i], &QTimer::timeout, this, [id] { TimerTick(id); });
     }
-    // The 200-ms tick also notices a line that was opened or closed meanwhile.
-    connect(&m_timers[1], &QTimer::timeout, this, [this] { WatchLine(); });
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { m_clipboardKnown = false; });
     m_lampTimer.setSingleShot(true);
     connect(&m_lampTimer, &QTimer::timeout, this, [this] {
-        if (m_lampsPending)
+        // Also when a lamp went dark without a redraw (the SD lamp after a write).
+        if (m_lampsPending || m_lampsDrawn != (PortStatus & 0x0Fu))
             DrawLamps();
     });
-    // The script timer runs once; it is already stopped when it fires.
+    // The script timer runs once; it is already stopped when it fires. The one-second
+    // tick is armed anew for each next second while it is needed (ArmTicks).
     m_timers[3].setSingleShot(true);
+    m_timers[2].setSingleShot(true);
 }
 
 QtDesktop::~QtDesktop() = default;
@@ -78,6 +80,15 @@ QtDesktop::~QtDesktop() = default;
 void QtDesktop::AttachMainWindow(MainWindow* window)
 {
     m_main = window;
+    // Whenever the program goes idle: the menus follow what changed, a line opened or
+    // closed meanwhile gets its notifier, and the ticks run only if they have work.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()); dispatcher && !m_idleHooked) {
+        m_idleHooked = true;
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!m_quit && ProgramIdle())
+                WatchLine();
+        });
+    }
     connect(window, &MainWindow::CommandTriggered, this, [this](int id) { RunCommand(id, 0, std::nullopt); });
     connect(window, &MainWindow::HelpPanelRequested, this, [this](int panel) { ShowHelpPanel(panel); });
 }
@@ -389,10 +400,13 @@ void QtDesktop::DrawLamps()
     const uint32_t lit = m_lampsLit;
     m_lampsLit = 0;
     LedsUpdate(false, lit);
+    m_lampsDrawn = (PortStatus | lit) & kLampBits;
     // A lamp shown lit only because it was lit in between is put right next time.
     m_lampsPending = (lit & ~PortStatus & kLampBits) != 0;
     m_lampTimer.start(kLampMs);
 }
+
+bool QtDesktop::ClockShown() { return StatusClockShown(); }
 
 void QtDesktop::ApplyStripOptions() { gui::ApplyStripOptions(); }
 

@@ -48,6 +48,7 @@ public:
     void PumpMessages() override;
     void StartTimer(int id, int ms) override;
     void StopTimer(int id) override;
+    bool ClockShown() override;
     void Quit() override;
     void MessageBox(BoxKind kind, const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
@@ -104,6 +105,8 @@ private:
     int m_lineFd = -1;
     int m_pollMs = 0;
     QTimer m_lampTimer;
+    uint32_t m_lampsDrawn = 0;
+    bool m_idleHooked = false;
     bool m_lampsPending = false;
     uint32_t m_lampsLit = 0;
     bool m_clipboardKnown = false;

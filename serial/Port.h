@@ -80,6 +80,9 @@ void PortSetDtr(bool on);
 // 0x10 CTS, 0x20 DSR, 0x40 RI, 0x80 DCD; a line without modem-control lines (a
 // pseudo-terminal) reports CTS, DSR and DCD, a line that is always ready.
 int PortModemInput();
+// Whether the open line has modem-control lines (a pseudo-terminal has none, so its
+// carrier never changes).
+bool PortHasModemLines();
 bool CarrierPresent();
 // The lines of the serial report, empty without a port.
 std::string SerialReportText();

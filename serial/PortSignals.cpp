@@ -49,6 +49,11 @@ int PortModemInput()
            | (*bits & TIOCM_RI ? kModemRi : 0) | (*bits & TIOCM_CD ? kModemDcd : 0);
 }
 
+bool PortHasModemLines()
+{
+    return ThePort.Fd >= 0 && TheModemLines().Signals(ThePort.Fd).has_value();
+}
+
 bool CarrierPresent()
 {
     // A line that went away carries nothing, whether or not its carrier is watched.

@@ -10,8 +10,9 @@ CellScreen::CellScreen(int rows, int columns)
     : m_rows(std::max(rows, 1)),
       m_cols(std::max(columns, 1)),
       m_cells(static_cast<std::size_t>(m_rows) * m_cols, MakeCell(' ', 0x07)),
-      m_map(m_rows),
-      m_dirty(m_rows, 1)
+      m_map(2 * static_cast<std::size_t>(m_rows)),
+      m_dirty(m_rows, 1),
+      m_blankRow(static_cast<std::size_t>(m_cols), MakeCell(' ', 0x07))
 {
     for (int r = 0; r < m_rows; ++r)
         m_map[r] = r;
@@ -27,23 +28,6 @@ std::string CellScreen::RowText(int r) const
     for (int c = 0; c < n; ++c)
         text[c] = static_cast<char>(cells[c].Ch);
     return text;
-}
-
-void CellScreen::SetCursor(int r, int c)
-{
-    m_row = std::clamp(r, 0, m_rows - 1);
-    m_col = std::clamp(c, 0, m_cols - 1);
-}
-
-void CellScreen::WriteChars(int r, int c, const uint8_t* text, int n, uint8_t attr)
-{
-    if (!ValidRow(r) || c < 0 || c >= m_cols)
-        return;
-    n = std::min(n, m_cols - c);
-    Cell* cells = RowCells(r) + c;
-    for (int i = 0; i < n; ++i)
-        cells[i] = MakeCell(text[i], attr);
-    MarkDirty(r);
 }
 
 void CellScreen::Put(int r, int c, Cell cell)
@@ -96,8 +80,10 @@ void CellScreen::BlankRow(int r, Cell blank)
 {
     // A scroll blanks a whole row for every line that arrives, so short lines make it
     // the busiest fill: one copy of a blank row kept ready beats a loop over the cells.
-    if (m_blankRow.empty() || m_blankRow.front() != blank)
-        m_blankRow.assign(static_cast<std::size_t>(m_cols), blank);
+    if (m_blankCell != blank) {
+        std::fill(m_blankRow.begin(), m_blankRow.end(), blank);
+        m_blankCell = blank;
+    }
     std::memcpy(RowCells(r), m_blankRow.data(), sizeof(Cell) * static_cast<std::size_t>(m_cols));
 }
 
@@ -109,8 +95,15 @@ void CellScreen::RotateMap(int first, int end, int by)
     const auto shift = static_cast<std::size_t>(by);
     if (shift == 0 || shift >= count)
         return;
+    int* map = m_map.data() + m_mapBase + first;
+    if (shift == 1) {
+        // A line at a time, the usual scroll.
+        const int top = map[0];
+        std::memmove(map, map + 1, (count - 1) * sizeof(int));
+        map[count - 1] = top;
+        return;
+    }
     m_mapScratch.resize(shift);
-    int* map = m_map.data() + first;
     std::memcpy(m_mapScratch.data(), map, shift * sizeof(int));
     std::memmove(map, map + shift, (count - shift) * sizeof(int));
     std::memcpy(map + count - shift, m_mapScratch.data(), shift * sizeof(int));
@@ -118,6 +111,20 @@ void CellScreen::RotateMap(int first, int end, int by)
 
 void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
 {
+    if (n == 1 && top == 0 && bottom == m_rows - 1) {
+        // A line feed at the bottom of the whole screen: every line that arrives. The
+        // top row's storage becomes the new bottom row.
+        if (m_mapBase == m_rows) {
+            std::memmove(m_map.data(), m_map.data() + m_rows, static_cast<std::size_t>(m_rows) * sizeof(int));
+            m_mapBase = 0;
+        }
+        m_map[static_cast<std::size_t>(m_mapBase + m_rows)] = m_map[static_cast<std::size_t>(m_mapBase)];
+        ++m_mapBase;
+        BlankRow(bottom, blank);
+        m_allDirty = true;
+        m_anyDirty = true;
+        return;
+    }
     if (!ClampRegion(top, bottom, n))
         return;
     RotateMap(top, bottom + 1, n);
@@ -169,6 +176,7 @@ void CellScreen::ClearDirty()
 {
     std::fill(m_dirty.begin(), m_dirty.end(), 0);
     m_anyDirty = false;
+    m_allDirty = false;
 }
 
 void CellScreen::MarkDirty(int r0, int r1)

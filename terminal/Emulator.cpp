@@ -83,8 +83,19 @@ void Emulator::Feed(const char* text, int n)
         const uint8_t* run = p;
         while (p < end && classes[*p] == kText)
             ++p;
-        if (p > run)
-            Text(run, static_cast<int>(p - run));
+        if (p > run) {
+            const int n = static_cast<int>(p - run);
+            // A run that fits on the cursor's row, in the plain state, is written as
+            // Text would write it.
+            if (n < m_screen.Columns() - Col() && !m_printerOpen && !m_owed.Active &&
+                !(m_vt102 && (m_s.LineDrawActive || m_s.InsertMode))) {
+                Record(reinterpret_cast<const char*>(run), n);
+                m_screen.WriteChars(Row(), Col(), run, n, m_screen.TextAttr());
+                m_screen.SetCursor(Row(), Col() + n);
+            } else {
+                Text(run, n);
+            }
+        }
         if (p == end)
             break;
         uint8_t c = *p++;
@@ -93,6 +104,16 @@ void Emulator::Feed(const char* text, int n)
             m_sawBracket = false;
             m_seq[0] = static_cast<char>(kEsc);
             m_seqLen = 1;
+        } else if ((c == '\r' || c == '\n') && !m_printerOpen && !m_owed.Active) {
+            // The line ends, the busiest controls, as Control does them.
+            const char end = static_cast<char>(c);
+            Record(&end, 1);
+            if (c == '\r')
+                m_screen.SetCursor(Row(), 0);
+            else if (!m_s.NewlineMode && Row() == m_s.ScrBottom)
+                m_screen.ScrollUp(m_s.ScrTop, m_s.ScrBottom, 1, BlankCell());
+            else
+                LineFeed();
         } else if (classes[c] == kControl) {
             Control(c, true);
         }
@@ -100,7 +121,7 @@ void Emulator::Feed(const char* text, int n)
     FlushRecord();
 }
 
-void Emulator::Record(const char* bytes, int n)
+void Emulator::RecordLong(const char* bytes, int n)
 {
     if (m_recordLen + n > static_cast<int>(sizeof m_record))
         FlushRecord();

@@ -45,7 +45,18 @@ private:
     // What the capture receives is gathered over one Feed() and handed over in one
     // piece: at the end of the feed, when the gathering is full, and before a reply
     // (whose trace may go to the capture too).
-    void Record(const char* bytes, int n);
+    void Record(const char* bytes, int n)
+    {
+        // Most pieces are a few characters or a control byte: copied in place.
+        if (n <= 8 && m_recordLen + n <= static_cast<int>(sizeof m_record)) {
+            for (int i = 0; i < n; ++i)
+                m_record[m_recordLen + i] = bytes[i];
+            m_recordLen += n;
+            return;
+        }
+        RecordLong(bytes, n);
+    }
+    void RecordLong(const char* bytes, int n);
     void FlushRecord();
 
     // Collector.

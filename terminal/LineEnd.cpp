@@ -6,14 +6,8 @@
 
 namespace yax {
 
-int LineEndMapper::Map(uint8_t ch, int mode, char* out)
+int LineEndMapper::MapPair(uint8_t ch, int mode, char* out)
 {
-    const bool lineEnd = ch == '\r' || ch == '\n';
-    if (!lineEnd || mode < 1 || mode > 3) {
-        out[0] = static_cast<char>(ch);
-        m_last = ch;
-        return 1;
-    }
     const uint8_t other = ch == '\r' ? '\n' : '\r';
     if (mode == 1) {
         if (m_last == ch) {

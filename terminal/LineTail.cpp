@@ -7,13 +7,6 @@
 
 namespace yax {
 
-void LineTail::Clear()
-{
-    m_start = 0;
-    m_len = 0;
-    m_buf[0] = 0;
-}
-
 void LineTail::Set(const char* text, int len)
 {
     len = len < 0 ? 0 : (len > kMax ? kMax : len);
@@ -23,7 +16,7 @@ void LineTail::Set(const char* text, int len)
     m_buf[len] = 0;
 }
 
-void LineTail::Append(const char* text, int n)
+void LineTail::AppendLong(const char* text, int n)
 {
     if (n <= 0)
         return;

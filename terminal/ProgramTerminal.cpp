@@ -61,6 +61,11 @@ int ProcessReceived()
     return receive ? receive->ProcessReceived() : -1;
 }
 
+int ReceivePass(const PassLimits& limits)
+{
+    return receive ? receive->ReceivePass(limits) : -1;
+}
+
 bool ReceiveStoppedAtMatch() { return receive && receive->StoppedAtMatch(); }
 
 void FlushReceived()

@@ -9,6 +9,7 @@ namespace yax {
 class Terminal;
 class ReceiveDispatch;
 class LineTail;
+struct PassLimits;
 
 void InstallTerminal(Terminal* terminal, ReceiveDispatch* receive);
 Terminal* TheTerminal();
@@ -32,6 +33,9 @@ void FlushReceived();
 // Whether the last ProcessReceived stopped at a trigger, an auto-start string or the
 // script's wait text.
 bool ReceiveStoppedAtMatch();
+// A receive pass (ReceiveDispatch::ReceivePass): -1 when nothing was waiting, else the
+// command of its last chunk, to be run now.
+int ReceivePass(const PassLimits& limits);
 void SendTypedByte(int ch);
 // For the trigger table: takes a matched trigger back from the chunk being filled.
 void TakeBackReceived(const char* text, int len);

@@ -40,30 +40,89 @@ void ReceiveDispatch::SetWatch(HookOwner owner, const HookWatch& watch)
     }
 }
 
-int ReceiveDispatch::ProcessReceived()
+ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
 {
-    const bool strip = Opt.StripHighBit != 0;
-    const bool vt102 = Opt.Emulation == kEmulationVt102;
-    const bool tty = Opt.Emulation == kEmulationTty;
-    const bool showCtrl = Opt.ShowCtrlChars != 0;
-    const bool destructiveBs = Opt.DestructiveBs != 0 && !vt102;
-    const int lineEndMode = Opt.CrToCrLf;
+    Settings s{};
+    s.Strip = Opt.StripHighBit != 0;
+    s.Vt102 = Opt.Emulation == kEmulationVt102;
+    s.Tty = Opt.Emulation == kEmulationTty;
+    s.ShowCtrl = Opt.ShowCtrlChars != 0;
+    s.DestructiveBs = Opt.DestructiveBs != 0 && !s.Vt102;
+    s.LineEndMode = Opt.CrToCrLf;
     // A hook may act on the line itself (a transfer that starts, a reply), so with
     // hooks each byte is taken from the line before they see it.
-    const bool hooks = m_hooks.CheckTriggers || m_hooks.PipAutoStart || m_hooks.CheckResponses;
+    s.Hooks = m_hooks.CheckTriggers || m_hooks.PipAutoStart || m_hooks.CheckResponses;
     const auto asksAll = [this](HookOwner owner) { return m_watches[static_cast<int>(owner)].All; };
-    const bool watchAll = (m_hooks.CheckTriggers && asksAll(HookOwner::Triggers)) ||
-                          (m_hooks.CheckResponses && asksAll(HookOwner::Responses)) ||
-                          (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
-    int budget = LineBudget();
+    s.WatchAll = (m_hooks.CheckTriggers && asksAll(HookOwner::Triggers)) ||
+                 (m_hooks.CheckResponses && asksAll(HookOwner::Responses)) ||
+                 (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
+    s.Budget = LineBudget();
+    s.Merge = Opt.Scrolling == 0 && !Opt.SendEcho && !Opt.HexDump;
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
+        s.Stop[b] = control || (s.Hooks && m_watch.First[b]);
+    }
+    return s;
+}
+
+bool ReceiveDispatch::LineEndMatters() const
+{
+    if (m_lineEndWatch.All)
+        return true;
+    const auto* text = reinterpret_cast<const uint8_t*>(m_tail.Text());
+    for (int i = 0; i < m_tail.Length(); ++i)
+        if (m_lineEndWatch.First[text[i]])
+            return true;
+    return false;
+}
+
+int ReceiveDispatch::ProcessReceived() { return Prepare(CurrentSettings()); }
+
+int ReceiveDispatch::ReceivePass(const PassLimits& limits)
+{
+    // The options are read once: only a command (which ends the pass) changes them.
+    const Settings settings = CurrentSettings();
+    int result = -1;
+    while (true) {
+        const int cmd = Prepare(settings);
+        if (cmd < 0)
+            break;
+        result = cmd;
+        FlushReceived();
+        // What follows a match may be for the command it started.
+        if (cmd > 0 || m_matched || m_lineEmpty || (limits.Stop && limits.Stop()))
+            break;
+        if ((m_blockRest == 0 || m_merged) && limits.TimeUp && limits.TimeUp())
+            break;
+    }
+    return result;
+}
+
+int ReceiveDispatch::Prepare(const Settings& settings)
+{
+    const bool strip = settings.Strip;
+    const bool vt102 = settings.Vt102;
+    const bool tty = settings.Tty;
+    const bool showCtrl = settings.ShowCtrl;
+    const bool destructiveBs = settings.DestructiveBs;
+    const int lineEndMode = settings.LineEndMode;
+    const bool hooks = settings.Hooks;
+    const bool watchAll = settings.WatchAll;
+    const bool* stop = settings.Stop.data();
+    int budget = settings.Budget;
     int result = -1;
     m_matched = false;
+    m_blockRest = 0;
+    m_lineEmpty = false;
+    m_merged = false;
     bool closed = false;
     while (!closed) {
         const uint8_t* block = nullptr;
         int avail = m_client.PeekReceived(block);
-        if (avail <= 0)
+        if (avail <= 0) {
+            m_lineEmpty = true;
             break;
+        }
         if (result < 0)
             result = 0;
         // With hooks, a byte they must see is taken from the line by itself before they
@@ -84,23 +143,47 @@ int ReceiveDispatch::ProcessReceived()
             else if (m_watchLeft > 0)
                 --m_watchLeft;
             m_client.TakeReceived(1);
+            m_blockRest = avail - 1;
             block = &held;
             avail = 1;
         }
         int used = 0;
+        // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes into
+        // the chunk as one run while no hook or wait looks at single bytes.
+        const bool runs = !single && !strip && m_wait.Idle();
+        // With normal scrolling a chunk closes after each line; but lines of one block
+        // that no hook acts on go on in the same chunk. Nothing paints or looks between
+        // the chunks of a pass, and the emulator does the same with bytes in one chunk
+        // as in several, so the screen, the capture and what is sent are the same. What
+        // a hook sees keeps the order of line-by-line chunks: the chunk goes back to
+        // its last line end and closes there before a line a hook acts on, before the
+        // block ends and before it runs full, leaving the rest in the line.
+        const bool merging = settings.Merge && runs;
+        // Line ends that the mapping leaves as they are.
+        const bool sameEnds = vt102 || lineEndMode < 1 || lineEndMode > 3;
+        bool spent = false;
+        int backUsed = 0;
+        int backFill = 0;
+        uint8_t backLast = 0;
+        const auto goBack = [&] {
+            used = backUsed;
+            m_fill = backFill;
+            m_tail.Clear();
+            m_lineEnds.Note(backLast);
+            closed = true;
+        };
         while (used < avail) {
-            // Plain text (no line end, no BS, nothing shown as "^" and a letter) goes
-            // into the chunk as one run while no hook or wait looks at single bytes.
-            if (!single && !strip && m_wait.Idle()) {
+            if (runs) {
                 const int room = kChunkLimit - 2 - m_fill;
                 const int limit = used + std::min(avail - used, room);
+                // The run is copied as it is scanned.
+                char* to = m_chunks[m_half] + m_fill;
                 int end = used;
                 while (end < limit) {
                     const uint8_t b = block[end];
-                    if (b < 32 ? (showCtrl || b == '\r' || b == '\n' || b == '\b' || (tty && b == kEsc)) : false)
+                    if (stop[b])
                         break;
-                    if (hooks && m_watch.First[b])
-                        break;
+                    to[end - used] = static_cast<char>(b);
                     ++end;
                 }
                 if (end > used) {
@@ -111,21 +194,50 @@ int ReceiveDispatch::ProcessReceived()
                         m_keepTail = false;
                     }
                     const int n = end - used;
-                    std::memcpy(m_chunks[m_half] + m_fill, block + used, static_cast<std::size_t>(n));
                     m_fill += n;
                     m_lineEnds.Note(block[end - 1]);
                     m_tail.Append(reinterpret_cast<const char*>(block + used), n);
                     used = end;
                     if (m_fill >= kChunkLimit - 2) {
+                        if (spent)
+                            goBack();
                         closed = true;
                         break;
                     }
-                    continue;
+                    if (used == avail)
+                        break;
                 }
                 // A byte that may reach the hooks is left for the next round, which
                 // takes it from the line by itself; line ends never reach them.
-                if (hooks && block[used] != '\r' && block[used] != '\n')
+                if (hooks && block[used] != '\r' && block[used] != '\n') {
+                    if (spent)
+                        goBack();
                     break;
+                }
+                // A CR LF or LF that ends a line the line-end hook does not act on, while
+                // lines share the chunk: what the steps below do with it, in one go.
+                const bool crLf = block[used] == '\r' && used + 1 < avail && block[used + 1] == '\n';
+                if (merging && sameEnds && (crLf || block[used] == '\n') && m_fill + 2 < kChunkLimit - 2) {
+                    if (m_keepTail) {
+                        m_tail.Clear();
+                        m_keepTail = false;
+                    }
+                    if (!(m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters())) {
+                        m_tail.Clear();
+                        if (crLf)
+                            Store('\r');
+                        Store('\n');
+                        m_lineEnds.Note('\n');
+                        used += crLf ? 2 : 1;
+                        spent = true;
+                        m_merged = true;
+                        budget = 1;
+                        backUsed = used;
+                        backFill = m_fill;
+                        backLast = '\n';
+                        continue;
+                    }
+                }
             }
             auto c = block[used++];
             if (strip)
@@ -136,7 +248,7 @@ int ReceiveDispatch::ProcessReceived()
                 m_keepTail = false;
             }
             bool waitMatched = false;
-            if (!m_wait.Idle() && m_wait.Step(c, m_tail)) {
+            if (!runs && !m_wait.Idle() && m_wait.Step(c, m_tail)) {
                 result = kCommandWaitMatched;
                 budget = 0;
                 m_matched = true;
@@ -146,8 +258,13 @@ int ReceiveDispatch::ProcessReceived()
             }
 
             if (c == '\r' || c == '\n') {
-                if (m_hooks.LineEnded && m_tail.Length() > 0)
+                if (m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters()) {
+                    if (spent) {
+                        goBack();
+                        break;
+                    }
                     m_hooks.LineEnded(m_tail.Text(), m_tail.Length());
+                }
                 if (waitMatched)
                     m_keepTail = true;
                 else
@@ -159,9 +276,11 @@ int ReceiveDispatch::ProcessReceived()
                     Store(static_cast<char>(c));
                 } else {
                     char out[2];
-                    int n = m_lineEnds.Map(c, lineEndMode, out);
-                    for (int i = 0; i < n; ++i)
-                        Store(out[i]);
+                    const int n = m_lineEnds.Map(c, lineEndMode, out);
+                    if (n > 0)
+                        Store(out[0]);
+                    if (n > 1)
+                        Store(out[1]);
                 }
             } else {
                 m_lineEnds.Note(c);
@@ -190,13 +309,30 @@ int ReceiveDispatch::ProcessReceived()
                     Store('\b');
                 }
             }
+            if (budget < 1 && merging && !m_matched && m_fill < kChunkLimit - 2) {
+                // Where the chunk would close; it goes back here if a later line is
+                // not for it.
+                spent = true;
+                m_merged = true;
+                budget = 1;
+                backUsed = used;
+                backFill = m_fill;
+                backLast = m_lineEnds.LastLineEnd();
+                continue;
+            }
             if (budget < 1 || m_fill >= kChunkLimit - 2) {
+                if (spent && budget >= 1)
+                    goBack();
                 closed = true;
                 break;
             }
         }
-        if (!single)
+        if (spent && !closed)
+            goBack();
+        if (!single) {
             m_client.TakeReceived(used);
+            m_blockRest = avail - used;
+        }
     }
     return result;
 }

@@ -48,6 +48,15 @@ struct HookWatch {
 // The hooks whose watch is set apart.
 enum class HookOwner { Triggers, Responses, AutoStart, Count };
 
+// What ends a receive pass before the line has nothing more.
+struct PassLimits {
+    // Asked after each chunk: the pass must end now (a transfer has taken the line).
+    bool (*Stop)() = nullptr;
+    // Asked when the bytes of one read of the line are used up: the pass has had its
+    // time, so that the window is painted and the keyboard heard.
+    std::function<bool()> TimeUp;
+};
+
 class ReceiveDispatch {
 public:
     static constexpr int kChunkSize = 4096;
@@ -59,10 +68,18 @@ public:
     ReceiveHooks& Hooks() { return m_hooks; }
     // The bytes at which an owner's hook must look (every byte until it says).
     void SetWatch(HookOwner owner, const HookWatch& watch);
+    // The lines LineEnded acts on: those holding one of the watch's First bytes (every
+    // line until it says). It is not asked about other lines.
+    void SetLineEndWatch(const HookWatch& watch) { m_lineEndWatch = watch; }
 
     // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
     // the command to run after the flush (8045: the script's wait text arrived) or 0.
     int ProcessReceived();
+    // A receive pass: chunks are prepared and written one after another, each exactly
+    // as ProcessReceived and FlushReceived would, until the line has nothing more, a
+    // chunk brought a command or stopped at a match, or the limits say so. Returns -1
+    // when no byte was waiting, else the command of the last chunk, to be run now.
+    int ReceivePass(const PassLimits& limits);
     // Whether the last ProcessReceived closed its chunk because a trigger, an auto-start
     // string or the script's wait matched: what follows may belong to someone else.
     bool StoppedAtMatch() const { return m_matched; }
@@ -85,7 +102,28 @@ public:
     int ChunkLength() const { return m_fill; }
 
 private:
+    // The options a chunk is prepared with, read once for a pass.
+    struct Settings {
+        bool Strip;
+        bool Vt102;
+        bool Tty;
+        bool ShowCtrl;
+        bool DestructiveBs;
+        bool Hooks;
+        bool WatchAll;
+        // Lines may share a chunk (see Prepare).
+        bool Merge;
+        int LineEndMode;
+        int Budget;
+        // The bytes a run of plain text ends before.
+        std::array<bool, 256> Stop;
+    };
+    Settings CurrentSettings() const;
+    // ProcessReceived with the settings given.
+    int Prepare(const Settings& s);
     int LineBudget() const;
+    // Whether LineEnded acts on the line in the tail.
+    bool LineEndMatters() const;
     void Store(char c) { m_chunks[m_half][m_fill++] = c; }
 
     Terminal& m_terminal;
@@ -104,6 +142,13 @@ private:
     std::array<HookWatch, static_cast<int>(HookOwner::Count)> m_watches{};
     HookWatch m_watch;
     int m_watchLeft = 0;
+    // Bytes of the last block the line handed out that the last chunk left there, and
+    // whether that chunk ended because the line had nothing more.
+    int m_blockRest = 0;
+    bool m_lineEmpty = false;
+    // The last chunk holds lines past its line budget.
+    bool m_merged = false;
+    HookWatch m_lineEndWatch;
 };
 
 } // namespace yax

@@ -95,6 +95,13 @@ void LedsUpdate(bool full, uint32_t alsoLit)
         installed->Status()->UpdateLeds(full, alsoLit);
 }
 
+bool StatusClockShown()
+{
+    // The whole line: where the clock has no room the timer button may show the time of
+    // day instead.
+    return installed && installed->Status()->Shown();
+}
+
 void ToolbarEnable(int command, bool enabled)
 {
     if (installed)

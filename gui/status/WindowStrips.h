@@ -56,6 +56,8 @@ WindowStrips* TheWindowStrips();
 // StatusUpdate and LedsUpdate.
 void StatusUpdate(bool full);
 void LedsUpdate(bool full, uint32_t alsoLit = 0);
+// Whether the status line, with its clock, is shown.
+bool StatusClockShown();
 // ToolbarEnable: the toolbar button of the command.
 void ToolbarEnable(int command, bool enabled);
 // The window options' strips: ApplyStripOptions of the installed strips (0 without).

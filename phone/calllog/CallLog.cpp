@@ -3,6 +3,7 @@
 
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
+#include "app/Platform.h"
 #include "capture/Capture.h"
 #include "capture/OptionText.h"
 #include "options/Options.h"
@@ -86,6 +87,8 @@ void Connect()
         CallName = Dialing.DialledNumber;
     }
     if (Opt.SessionHeaders) {
+        // No tick keeps the clock current while the program is idle.
+        UpdateClock();
         const std::string header = ConnectHeader(CallName, Clock, ConnectionTimer.Start);
         CaptureAppend(header.c_str(), static_cast<int>(header.size()));
     }
@@ -98,6 +101,7 @@ void Disconnect()
     // The texts as of the stop, not as of the last status-line update.
     TimeStamp now;
     GetTimeStamp(now);
+    UpdateClock();
     TimerDisplayText(ConnectionTimer, Opt, now, Clock, NationalTimerFormat());
     AppendCallLog(CallLogLine(Clock, ConnectionTimer.Start, CallName, ConnectionTimer.ElapsedText,
                               ConnectionTimer.CostText));

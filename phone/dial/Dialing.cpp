@@ -3,6 +3,7 @@
 
 #include "app/Desktop.h"
 #include "app/Dialogs.h"
+#include "app/Platform.h"
 #include "capture/Logfile.h"
 #include "capture/OptionText.h"
 #include "options/Options.h"
@@ -202,6 +203,7 @@ int UnitZoneFor(int zone, const ClockFields& clock)
 
 void SetUnitZone(int zone)
 {
+    UpdateClock();
     Opt.UnitZone = UnitZoneFor(zone, Clock);
     TheDesktop().Refresh();
 }

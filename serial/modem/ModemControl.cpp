@@ -199,6 +199,13 @@ ModemResult ModemResultOf(const char* line, int length)
         {"NO DIAL TONE", ModemResult::NoDialtone, false},
         {"BUSY", ModemResult::Busy, false},      {"NO ANSWER", ModemResult::NoAnswer, false},
     };
+    // Every line that arrives ends here: most begin with none of the words' letters.
+    if (length < 2)
+        return ModemResult::None;
+    switch (line[0]) {
+    case 'O': case 'C': case 'R': case 'N': case 'E': case 'B': break;
+    default: return ModemResult::None;
+    }
     while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t'))
         --length;
     for (const Word& w : kWords) {
@@ -234,6 +241,12 @@ void InstallModemTriggers()
     watch.First['*'] = true;
     watch.First['C'] = true;
     receive->SetWatch(HookOwner::Triggers, watch);
+    // A line end matters only to a line holding a result word (they begin with these
+    // letters) or a CONNECT rate.
+    HookWatch lineEnds{false, {}, 0};
+    for (const char c : {'O', 'C', 'R', 'N', 'E', 'B'})
+        lineEnds.First[static_cast<uint8_t>(c)] = true;
+    receive->SetLineEndWatch(lineEnds);
 }
 
 } // namespace yax

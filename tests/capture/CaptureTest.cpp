@@ -113,6 +113,38 @@ TEST_F(CaptureTest, WithoutABufferOnlyTheLogIsWritten)
     EXPECT_TRUE(CaptureEmpty());
 }
 
+// A batch hands what it gathered to the logfile and the buffer when it ends, in one
+// piece with one new-line notice at most; whatever on the main thread looks at the buffer or
+// changes the logfile meanwhile gets it first, so the bytes keep their order and the
+// log they were received under. Pieces larger than the gathering go straight through.
+TEST_F(CaptureTest, ABatchHandsOverItsTextInOrder)
+{
+    OpenLog("one.log");
+    browse.running = true;
+    const std::string big(20000, 'b');
+    {
+        const CaptureBatch batch;
+        Append("ab\r\n");
+        Append("cd\r\n");
+        EXPECT_EQ("", Captured()) << "the browse thread sees nothing before the batch ends";
+        EXPECT_TRUE(browse.requests.empty());
+        EXPECT_EQ(8, CaptureUsed()) << "the main thread sees everything at once";
+        EXPECT_EQ((Requests{{17, 0}}), browse.requests) << "one notice for the piece handed over";
+        Append("ef");
+        ASSERT_TRUE(LogSetName("two.log"));
+        Append("gh\r\n");
+        Append(big);
+        Append("ij\r\n");
+    }
+    LogOpenClose(false);
+    EXPECT_EQ("ab\r\ncd\r\nef", ReadFile(LogFile("one.log")));
+    EXPECT_EQ("gh\r\n" + big + "ij\r\n", ReadFile(LogFile("two.log")));
+    const std::string all = "ab\r\ncd\r\nefgh\r\n" + big + "ij\r\n";
+    const std::string captured = Captured();
+    ASSERT_GE(all.size(), captured.size());
+    EXPECT_EQ(all.substr(all.size() - captured.size()), captured) << "the newest text, in order";
+}
+
 TEST_F(CaptureTest, BrowseRequests)
 {
     struct Case {

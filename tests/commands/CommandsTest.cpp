@@ -6,7 +6,10 @@
 #include "capture/Capture.h"
 #include "options/OptionsFile.h"
 #include "options/OptionsLimits.h"
+#include "phone/calllog/CallLog.h"
+#include "phone/timer/ConnTimer.h"
 #include "plugins/host/PipTable.h"
+#include "script/Script.h"
 #include "serial/Port.h"
 #include "terminal/CellScreen.h"
 #include "terminal/PortClient.h"
@@ -53,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        StopTicks();
         PortClose();
         if (master >= 0)
             ::close(master);
@@ -206,6 +210,82 @@ TEST_F(CommandsTest, APassStopsAtTheWaitTextAndPostsTheNext)
     EXPECT_EQ(1, HandleAppMessage(WM_RECEIVE));
     EXPECT_EQ("login: xy", screen.RowText(1));
     WaitLength = 0;
+}
+
+// The 200-ms and one-second ticks run only while they have work. On a quiet line
+// without modem lines (a pseudo-terminal: no carrier to watch) and with the clock
+// hidden nothing is left to wake the program; each kind of work arms what it needs and
+// lets it go again.
+TEST_F(CommandsTest, TicksRunOnlyWhileTheyHaveWork)
+{
+    OpenLine();
+    desktop.Clock = false;
+    Opt.ValidCd = 1;
+    CarrierState = CarrierPresent();
+    PortStatus &= ~(kLampRd | kLampSd);
+    ArmTicks(true);
+    EXPECT_EQ(0u, desktop.Timers.count(2));
+    EXPECT_EQ(0u, desktop.Timers.count(3));
+
+    struct Case {
+        const char* What;
+        std::function<void(bool)> Set;
+        bool Fifth;
+        bool Second;
+    };
+    const Case cases[] = {
+        {"clock shown", [this](bool on) { desktop.Clock = on; }, false, true},
+        {"script running", [](bool on) { ScriptRunning = on; }, true, true},
+        {"transfer", [](bool on) { TransferActive = on; }, true, true},
+        {"connection timer", [](bool on) { ConnectionTimer.Running = on; }, false, true},
+        {"carrier not taken up yet", [](bool on) { CarrierState = on != CarrierPresent(); }, false, true},
+        {"SD lamp lit", [](bool on) { PortStatus = on ? PortStatus | kLampSd : PortStatus & ~kLampSd; }, true, false},
+        {"RD lamp lit", [](bool on) { PortStatus = on ? PortStatus | kLampRd : PortStatus & ~kLampRd; }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Set(true);
+        ArmTicks();
+        EXPECT_EQ(c.Fifth, desktop.Timers.count(2) == 1);
+        ASSERT_EQ(c.Second, desktop.Timers.count(3) == 1);
+        if (c.Second) {
+            EXPECT_GT(desktop.Timers[3], 0);
+            EXPECT_LE(desktop.Timers[3], 1002) << "armed for the next full second";
+        }
+        c.Set(false);
+        ArmTicks();
+        EXPECT_EQ(0u, desktop.Timers.count(2));
+        EXPECT_EQ(0u, desktop.Timers.count(3));
+    }
+}
+
+// The one-second tick is a one-shot armed again only while it is needed; the 200-ms
+// tick puts out the RD and SD lamps once the line is quiet and then stops.
+TEST_F(CommandsTest, TicksEndWhenTheirWorkIsDone)
+{
+    OpenLine();
+    desktop.Clock = true;
+    Opt.ValidCd = 0;  // no carrier to start the connection timer
+    PortStatus &= ~(kLampRd | kLampSd);
+    ArmTicks(true);
+    ASSERT_EQ(1u, desktop.Timers.count(3));
+    desktop.Timers.erase(3);  // it fired
+    TimerTick(3);
+    EXPECT_EQ(1u, desktop.Timers.count(3)) << "armed for the next second";
+    desktop.Clock = false;
+    desktop.Timers.erase(3);
+    TimerTick(3);
+    EXPECT_EQ(0u, desktop.Timers.count(3)) << "nothing shows the clock any more";
+
+    PortStatus |= kLampRd | kLampSd;
+    ArmTicks();
+    ASSERT_EQ(1u, desktop.Timers.count(2));
+    const int redraws = desktop.LampRedraws;
+    TimerTick(2);
+    EXPECT_EQ(0u, PortStatus & (kLampRd | kLampSd)) << "nothing waits in the line";
+    EXPECT_GT(desktop.LampRedraws, redraws);
+    ArmTicks();
+    EXPECT_EQ(0u, desktop.Timers.count(2));
 }
 
 TEST_F(CommandsTest, TypedBytesGoToTheLine)

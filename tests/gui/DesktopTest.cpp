@@ -5,6 +5,7 @@
 // wait), the clipboard, and tones: their samples and their way to the sound output.
 #include "GuiTestSupport.h"
 
+#include "app/Commands.h"
 #include "app/Startup.h"
 #include "gui/DialogDecorations.h"
 #include "gui/HelpWindow.h"
@@ -15,6 +16,7 @@
 #include "options/Options.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -111,6 +114,29 @@ private slots:
         QTRY_VERIFY(f.Desktop.MenuItemEnabled(8014));
         QVERIFY(!f.Desktop.MenuItemEnabled(8015));
         f.Desktop.StopTimer(2);
+    }
+
+    // Once the session's ticks run, the menus follow whenever the program goes idle,
+    // without the 200-ms tick, which stays off while it has no work.
+    void theMenusFollowWithoutATick()
+    {
+        DesktopFixture f;
+        ArmTicks(true);
+        // A loop that waits, as the program's does.
+        const auto idle = [] {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        Opt.LogState = 2;
+        idle();
+        QVERIFY(!f.Desktop.MenuItemEnabled(8014));
+        QVERIFY(f.Desktop.MenuItemEnabled(8015));
+        Opt.LogState = 0;
+        idle();
+        QVERIFY(f.Desktop.MenuItemEnabled(8014));
+        QVERIFY(!f.Desktop.MenuItemEnabled(8015));
+        StopTicks();
     }
 
     void helpCommandsOpenTheirPanels_data()

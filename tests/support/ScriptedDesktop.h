@@ -40,6 +40,8 @@ public:
     std::vector<int> HelpPanels;
     std::string Title;
     bool Minimized = false;
+    // Whether the status line shows its clock.
+    bool Clock = true;
     std::string Clipboard;
     bool HasClipboardText = false;
     int Pumps = 0;
@@ -77,6 +79,7 @@ public:
     void PumpMessages() override;
     void StartTimer(int id, int ms) override;
     void StopTimer(int id) override;
+    bool ClockShown() override { return Clock; }
     void Quit() override;
     void MessageBox(BoxKind kind, const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;

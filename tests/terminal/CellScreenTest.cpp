@@ -139,6 +139,30 @@ TEST(CellScreenTest, MarksTheRowsThatChanged)
     EXPECT_FALSE(screen.AnyDirty());
 }
 
+// Line after line scrolled off the whole screen, with region scrolls in between, each
+// row keeps its own cells, and a whole-screen scroll marks every row changed.
+TEST(CellScreenTest, ManyWholeScreenScrollsKeepEveryRow)
+{
+    CellScreen screen = Numbered();
+    std::vector<std::string> expected = Texts(screen);
+    for (int i = 0; i < 23; ++i) {
+        screen.ClearDirty();
+        screen.ScrollUp(0, 4, 1, MakeCell(' ', 0x07));
+        for (int r = 0; r < 5; ++r)
+            EXPECT_TRUE(screen.RowDirty(r)) << i;
+        const std::string text(4, static_cast<char>('a' + i));
+        screen.WriteChars(4, 0, reinterpret_cast<const uint8_t*>(text.data()), 4, 0x07);
+        expected.erase(expected.begin());
+        expected.push_back(text);
+        if (i % 7 == 3) {
+            screen.ScrollDown(1, 3, 1, MakeCell(' ', 0x07));
+            expected.insert(expected.begin() + 1, "");
+            expected.erase(expected.begin() + 4);
+        }
+        ASSERT_EQ(Texts(screen), expected) << i;
+    }
+}
+
 TEST(CellScreenTest, RecoloursEveryCellKeepingTheCharacters)
 {
     CellScreen screen = Numbered();

@@ -142,6 +142,8 @@ TEST_F(ReceiveDispatchTest, StripsTheHighBit)
     EXPECT_EQ(rig.Row(0), "Ab");
 }
 
+// Brisk, fast and brute scrolling close a chunk after their number of lines; normal
+// scrolling lets lines that no hook acts on share one (see below).
 TEST_F(ReceiveDispatchTest, ClosesChunksByTheLineBudgetOfTheScrollingMode)
 {
     std::string lines;
@@ -151,13 +153,118 @@ TEST_F(ReceiveDispatchTest, ClosesChunksByTheLineBudgetOfTheScrollingMode)
         int Scrolling;
         std::size_t FirstChunkLines;
     };
-    for (const BudgetCase c : {BudgetCase{0, 1}, BudgetCase{1, 6}, BudgetCase{2, 12}, BudgetCase{3, 23}}) {
+    for (const BudgetCase c : {BudgetCase{0, 30}, BudgetCase{1, 6}, BudgetCase{2, 12}, BudgetCase{3, 23}}) {
         SCOPED_TRACE(c.Scrolling);
         Opt.Scrolling = c.Scrolling;
         ReceiveRig rig(24, 80);
         rig.Receive(lines);
         EXPECT_EQ(rig.Chunks.front(), lines.substr(0, 5 * c.FirstChunkLines));
         EXPECT_EQ(rig.AllChunks(), lines);
+    }
+}
+
+// With normal scrolling every line is a chunk of its own as far as anyone can tell:
+// lines no hook acts on share a chunk, but a line the line-end hook acts on begins a new
+// one, so the lines before it are written when the hook hears of it; with the echo on
+// (sent after each chunk) every line is its own chunk.
+TEST_F(ReceiveDispatchTest, LinesNoHookActsOnShareAChunk)
+{
+    const std::string input = "one\r\ntwo\r\nXray\r\nfour\r\nfive\r\n";
+    for (const bool echo : {false, true}) {
+        SCOPED_TRACE(echo);
+        Opt.Scrolling = 0;
+        Opt.SendEcho = echo;
+        ReceiveRig rig(24, 80);
+        std::vector<std::string> heard;
+        rig.Rx.Hooks().LineEnded = [&](const char* text, int n) {
+            heard.push_back(std::string(text, static_cast<std::size_t>(n)) + "@" + rig.Row(1));
+        };
+        HookWatch watch{false, {}, 0};
+        watch.First['X'] = true;
+        rig.Rx.SetLineEndWatch(watch);
+        rig.Receive(input);
+        const std::vector<std::string> perLine{"one\r\n", "two\r\n", "Xray\r\n", "four\r\n", "five\r\n"};
+        const std::vector<std::string> shared{"one\r\ntwo\r\n", "Xray\r\nfour\r\nfive\r\n"};
+        EXPECT_EQ(echo ? perLine : shared, rig.Chunks);
+        EXPECT_EQ(std::vector<std::string>{"Xray@two"}, heard) << "asked only about its line";
+        EXPECT_EQ("five", rig.Row(4));
+    }
+}
+
+// Lines sharing a chunk change nothing anyone can see: the same bytes handed out all in
+// one read and one byte per read (where no two lines can share a chunk) give the same
+// screen, capture and bytes sent, and the hooks hear of the same lines in the same
+// order, each time with the same screen and the same bytes sent before it.
+TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
+{
+    class OneBytePerRead : public MemoryClient {
+    public:
+        int PeekReceived(const uint8_t*& data) override { return MemoryClient::PeekReceived(data) > 0 ? 1 : 0; }
+    };
+    struct Outcome {
+        std::vector<std::string> Rows;
+        int Row = 0;
+        int Col = 0;
+        std::string Sent;
+        std::string Captured;
+        std::vector<std::string> Heard;
+    };
+    const auto run = [](MemoryClient& client, const std::string& input) {
+        Outcome out;
+        Terminal term(5, 12, client);
+        ReceiveDispatch rx(term, client);
+        const auto snapshot = [&](const std::string& what) {
+            std::string rows;
+            for (int r = 0; r < 5; ++r)
+                rows += term.Screen().RowText(r) + "|";
+            out.Heard.push_back(what + " @" + rows + " sent " + client.Sent);
+        };
+        rx.Hooks().LineEnded = [&](const char* text, int n) {
+            snapshot("line " + std::string(text, static_cast<std::size_t>(n)));
+            client.Send("L", 1);
+        };
+        rx.Hooks().CheckTriggers = [&](const char* text, int n) {
+            if (n > 0 && text[n - 1] == '*')
+                snapshot("star");
+            return false;
+        };
+        HookWatch stars{false, {}, 1};
+        stars.First['*'] = true;
+        rx.SetWatch(HookOwner::Triggers, stars);
+        HookWatch xLines{false, {}, 0};
+        xLines.First['X'] = true;
+        rx.SetLineEndWatch(xLines);
+        client.SetInput(input.data(), input.size());
+        while (rx.ReceivePass(PassLimits{}) != -1) {
+        }
+        for (int r = 0; r < 5; ++r)
+            out.Rows.push_back(term.Screen().RowText(r));
+        out.Row = term.Screen().CursorRow();
+        out.Col = term.Screen().CursorCol();
+        out.Sent = client.Sent;
+        out.Captured = client.Captured;
+        return out;
+    };
+    const char* pieces[] = {"ab", "\r\n", "\n", "\r", "Xy", "*", ESC "[6n", "\b", ESC "[31m", "0123456789abcdef", "c"};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::string input;
+        for (int i = 0; i < 30; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            input += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        SCOPED_TRACE(input);
+        Opt.Scrolling = 0;
+        MemoryClient whole;
+        OneBytePerRead single;
+        const Outcome a = run(whole, input);
+        const Outcome b = run(single, input);
+        ASSERT_EQ(a.Rows, b.Rows);
+        ASSERT_EQ(a.Row, b.Row);
+        ASSERT_EQ(a.Col, b.Col);
+        ASSERT_EQ(a.Sent, b.Sent);
+        ASSERT_EQ(a.Captured, b.Captured);
+        ASSERT_EQ(a.Heard, b.Heard);
     }
 }
 
@@ -443,6 +550,39 @@ TEST_F(ReceiveDispatchTest, EchoesTypedBytesLocally)
         rows.resize(5);
         EXPECT_EQ(rig.Rows(), rows);
     }
+}
+
+// A pass writes each chunk before it prepares the next, as separate polls did: when a
+// line ends, the lines before it are on the screen already. It ends when the line has
+// nothing more, or after the chunk at which its caller says stop.
+TEST_F(ReceiveDispatchTest, APassWritesEachChunkBeforePreparingTheNext)
+{
+    Opt.Scrolling = 0;
+    ReceiveRig rig(5, 10);
+    std::vector<std::string> seen;
+    rig.Rx.Hooks().LineEnded = [&](const char* line, int n) {
+        seen.push_back(std::string(line, static_cast<std::size_t>(n)) + "@" + rig.Row(0) + "," + rig.Row(1));
+    };
+    rig.Input = "a\r\nb\r\nc\r\n";
+    rig.Client.SetInput(rig.Input.data(), rig.Input.size());
+    EXPECT_EQ(0, rig.Rx.ReceivePass(PassLimits{}));
+    EXPECT_EQ((std::vector<std::string>{"a@,", "b@a,", "c@a,b"}), seen);
+    EXPECT_EQ("c", rig.Row(2));
+    EXPECT_EQ(-1, rig.Rx.ReceivePass(PassLimits{})) << "nothing waiting";
+
+    static int chunks;
+    chunks = 0;
+    PassLimits stopAfterOne;
+    stopAfterOne.Stop = [] { return ++chunks >= 1; };
+    rig.Input = "d\r\ne\r\n";
+    rig.Client.SetInput(rig.Input.data(), rig.Input.size());
+    EXPECT_EQ(0, rig.Rx.ReceivePass(stopAfterOne));
+    EXPECT_EQ(1, chunks);
+    EXPECT_EQ("d", rig.Row(3));
+    EXPECT_EQ("", rig.Row(4)) << "the second line waits for the next pass";
+    EXPECT_EQ(0, rig.Rx.ReceivePass(PassLimits{}));
+    EXPECT_EQ("d", rig.Row(2));
+    EXPECT_EQ("e", rig.Row(3));
 }
 
 } // namespace
