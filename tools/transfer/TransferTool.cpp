@@ -41,6 +41,8 @@ public:
     }
     void WaitForEnd(int) override {}
     void Close() override {}
+    // The tool has no sound: the program ends as soon as the transfer does.
+    bool Audible() const override { return false; }
     void FileDone(const std::string& line) override { std::fprintf(m_err, "%s\n", line.c_str()); }
 
 private:

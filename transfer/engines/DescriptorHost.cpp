@@ -82,6 +82,15 @@ void DescriptorHost::SendLine(uint8_t byte)
         FlushMo();
 }
 
+void DescriptorHost::SendBytes(const uint8_t* bytes, int n)
+{
+    if (n <= 0)
+        return;
+    m_out.insert(m_out.end(), bytes, bytes + n);
+    if (m_out.size() >= kOutputHalf)
+        FlushMo();
+}
+
 void DescriptorHost::FlushMo()
 {
     std::size_t done = 0;
@@ -187,6 +196,19 @@ int DescriptorHost::ReadLine(int tenths)
         if (left <= 0)
             return kLineTimeout;
     }
+}
+
+int DescriptorHost::PeekInput(const uint8_t*& data)
+{
+    if (m_inPos >= m_in.size() && !Fill(0))
+        return 0;
+    data = m_in.data() + m_inPos;
+    return static_cast<int>(m_in.size() - m_inPos);
+}
+
+void DescriptorHost::TakeInput(int n)
+{
+    m_inPos = std::min(m_in.size(), m_inPos + static_cast<std::size_t>(std::max(n, 0)));
 }
 
 int DescriptorHost::InCount()

@@ -33,6 +33,11 @@ public:
         sendline(byte);
         ++m_unpaced;
     }
+    void SendBytes(const uint8_t* bytes, int n) override
+    {
+        SendLineBytes(bytes, n);
+        m_unpaced += n;
+    }
     void FlushMo() override
     {
         flushmo();
@@ -41,6 +46,8 @@ public:
     void PurgeLine() override { purgeline(); }
     void Unget(const uint8_t* bytes, int n) override { PortUnget(bytes, n); }
     int ReadLine(int tenths) override { return readline(tenths); }
+    int PeekInput(const uint8_t*& data) override { return PeekLine(data); }
+    void TakeInput(int n) override { TakeLine(n); }
     int InCount() override { return PortInCount(); }
     void SendBreak() override
     {
@@ -57,30 +64,23 @@ public:
     void DrainOutput(int bytes) override
     {
         FlushMo();
+        const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
         for (int rounds = 0; rounds < 2000; ++rounds) {
             int queued = 0;
-            if (!m_trustOutQueue || PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
-                queued = 0;
-            // A device whose reported queue does not move for a while is not believed
-            // again (a pseudo-terminal can report bytes that never leave).
-            if (queued > 0 && queued == m_lastOutQueue) {
-                if (++m_outQueueStuck > 50) {
-                    m_trustOutQueue = false;
-                    queued = 0;
-                }
-            } else {
-                m_outQueueStuck = 0;
-            }
-            m_lastOutQueue = queued;
-            const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
             if (baud > 0) {
                 const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now());
                 if (ahead.count() > 0)
-                    queued = std::max<int>(queued, static_cast<int>(ahead.count() * baud / 10'000'000LL));
+                    queued = static_cast<int>(ahead.count() * baud / 10'000'000LL);
             }
+            // The device's own count matters only when the account by the bit rate
+            // would let the sender go on (flow control can hold a line back).
+            if (queued <= bytes)
+                queued = std::max(queued, DeviceQueue());
             if (queued <= bytes || PortInCount() > 0)
                 return;
-            const long us = (queued - bytes) * 10'000'000L / (baud > 0 ? baud : 115200);
+            // Waiting until half the allowance is left saves wake-ups; the queue
+            // still never holds more than the allowance and one more piece.
+            const long us = (queued - bytes / 2) * 10'000'000L / (baud > 0 ? baud : 115200);
             Sleep(static_cast<int>(std::clamp<long>(us / 1000, 1, 10)));
             TransferPoll();
         }
@@ -161,6 +161,32 @@ public:
     int CloseReceived() override { return CloseReceivedFile(); }
 
 private:
+    // What the device reports still queued for the line.
+    int DeviceQueue()
+    {
+        // Asked at most every 5 ms: what holds a line back (flow control) lasts longer,
+        // and a fast line would otherwise cost a system call for every piece sent.
+        const auto now = Clock::now();
+        if (now < m_nextDeviceAsk)
+            return m_trustOutQueue ? m_lastOutQueue : 0;
+        m_nextDeviceAsk = now + std::chrono::milliseconds(5);
+        int queued = 0;
+        if (!m_trustOutQueue || PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
+            return 0;
+        // A device whose reported queue does not move for a while is not believed
+        // again (a pseudo-terminal can report bytes that never leave).
+        if (queued > 0 && queued == m_lastOutQueue) {
+            if (++m_outQueueStuck > 50) {
+                m_trustOutQueue = false;
+                queued = 0;
+            }
+        } else {
+            m_outQueueStuck = 0;
+        }
+        m_lastOutQueue = queued;
+        return queued;
+    }
+
     // What the line still has to send, by the bit rate: a pseudo-terminal or a modem
     // link does not report its queue, so the sender keeps its own account.
     void Pace()
@@ -179,6 +205,7 @@ private:
     bool m_trustOutQueue = true;
     int m_lastOutQueue = 0;
     int m_outQueueStuck = 0;
+    Clock::time_point m_nextDeviceAsk{};
     Clock::time_point m_lineFreeAt = Clock::now();
 };
 
