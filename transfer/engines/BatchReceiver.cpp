@@ -17,7 +17,7 @@ constexpr long kUnknownLength = 2000000000L;
 BatchReceiver::BatchReceiver(EngineHost& host, const EngineSettings& settings)
     : EngineBase(host, settings), m_frames(*this), m_zmodem(*this, m_frames)
 {
-    m_frames.ReceiveTimeout = 100;
+    m_frames.ReceiveTimeout = settings.HeaderTimeout > 0 ? settings.HeaderTimeout : 100;
 }
 
 int BatchReceiver::Run(const std::string& path)

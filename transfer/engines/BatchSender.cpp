@@ -11,7 +11,7 @@ namespace yax {
 BatchSender::BatchSender(EngineHost& host, const EngineSettings& settings)
     : EngineBase(host, settings), m_frames(*this), m_zmodem(*this, m_frames)
 {
-    m_frames.ReceiveTimeout = 150;
+    m_frames.ReceiveTimeout = settings.HeaderTimeout > 0 ? settings.HeaderTimeout : 150;
 }
 
 int BatchSender::Run(const std::vector<std::string>& files, int* cantOpen)
