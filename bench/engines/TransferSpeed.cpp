@@ -4,7 +4,9 @@
 // simulator; the time runs from the start of the first to the end of the last.
 // Efficiency = payload / (seconds x bit rate / 10). Processor time per MB is taken on
 // an unthrottled line, each program's own (user + system).
-//   bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N] [--tool PATH] [--only WORD]
+// With --repeat N every case runs N times and the median run is reported (a loaded
+// machine's scheduling moves single runs by several per cent).
+//   bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N] [--repeat N] [--tool PATH] [--only WORD]
 #include "tools/linesim/LineSimulator.h"
 #include "tools/linesim/PeerProgram.h"
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -31,6 +34,8 @@ std::string toolPath = YAX_TRANSFER_TOOL;
 #else
 std::string toolPath = "yax-transfer";
 #endif
+
+long unthrottledRate = 1000000000;
 
 struct Result {
     bool Ok = false;
@@ -83,10 +88,11 @@ std::vector<std::string> ToolArgs(const End& end, bool send, const LineSimulator
 {
     std::vector<std::string> a = {toolPath, send ? "send" : "receive", "--protocol", end.Protocol, "--device",
                                   side == 0 ? line.PathA() : line.PathB(), "--dir", ".", "--exists", "overwrite"};
-    // Unthrottled, the tool is told a rate far above what the pseudo-terminals carry,
-    // so that its pacing never holds it back.
+    // Unthrottled, the tool is told a rate above what the pseudo-terminals carry, so
+    // that its pacing (a little queued ahead of the line) never holds it back; with
+    // --unthrottled-rate 4000000 it paces at 400 KB/s.
     a.push_back("--rate");
-    a.push_back(std::to_string(rate > 0 ? rate : 4000000));
+    a.push_back(std::to_string(rate > 0 ? rate : unthrottledRate));
     if (send || end.Protocol.rfind("xmodem", 0) == 0)
         a.push_back("payload.bin");
     return a;
@@ -132,15 +138,37 @@ Result Run(long rate, long flip, const End& sender, const End& receiver, const s
     return r;
 }
 
+int repeat = 1;
+
+// The case run `repeat` times: the median of the successful runs by time (failures
+// count as the slowest), with how many failed.
+Result Median(const std::function<Result()>& run)
+{
+    std::vector<Result> runs;
+    for (int i = 0; i < repeat; ++i)
+        runs.push_back(run());
+    std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) {
+        if (a.Ok != b.Ok)
+            return a.Ok;
+        return a.Seconds < b.Seconds;
+    });
+    Result r = runs[runs.size() / 2];
+    const auto failed = std::count_if(runs.begin(), runs.end(), [](const Result& x) { return !x.Ok; });
+    if (failed > 0 && r.Ok)
+        r.Problem = std::to_string(failed) + " of " + std::to_string(runs.size()) + " runs failed";
+    return r;
+}
+
 double Efficiency(const Result& r, std::size_t payload, long rate)
 {
     return r.Ok && r.Seconds > 0 ? static_cast<double>(payload) / (r.Seconds * static_cast<double>(rate) / 10.0) : 0;
 }
 
-void Row(const char* what, const Result& r, std::size_t payload, long rate)
+void Row(const char* what, std::size_t payload, long rate, const std::function<Result()>& run)
 {
+    const Result r = Median(run);
     std::printf("| %-46s | %-6s | %6.1f s | %5.3f |%s%s\n", what, r.Ok ? "ok" : "FAILED", r.Seconds,
-                Efficiency(r, payload, rate), r.Ok ? "" : " ", r.Problem.c_str());
+                Efficiency(r, payload, rate), r.Problem.empty() ? "" : " ", r.Problem.c_str());
     std::fflush(stdout);
 }
 
@@ -154,7 +182,8 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--tool") {
-            toolPath = argv[i + 1];
+            // The programs run in their own directories.
+            toolPath = std::filesystem::absolute(argv[i + 1]).string();
             continue;
         }
         if (opt == "--only") {
@@ -172,9 +201,14 @@ int main(int argc, char** argv)
             kbytes = static_cast<std::size_t>(v);
         else if (opt == "--cpu-kbytes")
             cpuKbytes = static_cast<std::size_t>(v);
+        else if (opt == "--unthrottled-rate")
+            unthrottledRate = v;
+        else if (opt == "--repeat")
+            repeat = static_cast<int>(std::min(v, 15L));
         else {
             std::fprintf(stderr, "usage: bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N] "
-                                 "[--tool PATH] [--only zmodem|noise|xmodem|ymodem|cpu]\n");
+                                 "[--repeat N] [--unthrottled-rate N] [--tool PATH] "
+                                 "[--only zmodem|noise|xmodem|ymodem|cpu]\n");
             return 2;
         }
     }
@@ -186,43 +220,49 @@ int main(int argc, char** argv)
     const std::string data = Random(kbytes * 1024);
     const std::size_t n = data.size();
     constexpr int kLimit = 300000;
-    std::printf("yax-transfer (%s) against lrzsz, %zu bytes at %ld bit/s\n\n", toolPath.c_str(), n, rate);
+    std::printf("yax-transfer (%s) against lrzsz, %zu bytes at %ld bit/s, median of %d run%s\n\n", toolPath.c_str(),
+                n, rate, repeat, repeat == 1 ? "" : "s");
     std::printf("| case | result | time | efficiency |\n|---|---|---|---|\n");
     if (want("zmodem")) {
-        Row("ZMODEM clean: yax-transfer -> rz", Run(rate, 0, Ours("zmodem"), Peer({"rz", "-q"}), data, kLimit), n,
-            rate);
-        Row("ZMODEM clean: sz -> yax-transfer",
-            Run(rate, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), data, kLimit), n, rate);
-        Row("ZMODEM clean: sz -> rz", Run(rate, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), data, kLimit),
-            n, rate);
+        Row("ZMODEM clean: yax-transfer -> rz", n, rate,
+            [&] { return Run(rate, 0, Ours("zmodem"), Peer({"rz", "-q"}), data, kLimit); });
+        Row("ZMODEM clean: sz -> yax-transfer", n, rate,
+            [&] { return Run(rate, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), data, kLimit); });
+        Row("ZMODEM clean: sz -> rz", n, rate,
+            [&] { return Run(rate, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), data, kLimit); });
     }
     if (want("noise")) {
-        Row("ZMODEM 1 flip/5000 bytes: yax-transfer -> rz",
-            Run(rate, 5000, Ours("zmodem"), Peer({"rz", "-q"}), data, kLimit), n, rate);
+        Row("ZMODEM 1 flip/5000 bytes: yax-transfer -> rz", n, rate,
+            [&] { return Run(rate, 5000, Ours("zmodem"), Peer({"rz", "-q"}), data, kLimit); });
         // lrzsz's sender runs far ahead of the line on a pseudo-terminal; two minutes.
-        Row("ZMODEM 1 flip/5000 bytes: sz -> rz",
-            Run(rate, 5000, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), data, 120000), n, rate);
+        Row("ZMODEM 1 flip/5000 bytes: sz -> rz", n, rate,
+            [&] { return Run(rate, 5000, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), data, 120000); });
     }
     if (want("xmodem")) {
         const End rx = Peer({"rx", "-q", "-c", "payload.bin"});
         const End sx = Peer({"sx", "-q", "-k", "payload.bin"});
-        Row("XMODEM-1K: yax-transfer -> rx", Run(rate, 0, Ours("xmodem-1k"), rx, data, kLimit), n, rate);
-        Row("XMODEM-1K: sx -k -> rx", Run(rate, 0, sx, rx, data, kLimit), n, rate);
-        Row("XMODEM-1K: sx -k -> yax-transfer", Run(rate, 0, sx, Ours("xmodem-1k"), data, kLimit), n, rate);
+        Row("XMODEM-1K: yax-transfer -> rx", n, rate,
+            [&] { return Run(rate, 0, Ours("xmodem-1k"), rx, data, kLimit); });
+        Row("XMODEM-1K: sx -k -> rx", n, rate, [&] { return Run(rate, 0, sx, rx, data, kLimit); });
+        Row("XMODEM-1K: sx -k -> yax-transfer", n, rate,
+            [&] { return Run(rate, 0, sx, Ours("xmodem-1k"), data, kLimit); });
     }
     if (want("ymodem")) {
         const End rb = Peer({"rb", "-q"});
         const End sb = Peer({"sb", "-q", "-k", "payload.bin"});
-        Row("YMODEM-1K: yax-transfer -> rb", Run(rate, 0, Ours("ymodem"), rb, data, kLimit), n, rate);
-        Row("YMODEM-1K: sb -k -> rb", Run(rate, 0, sb, rb, data, kLimit), n, rate);
-        Row("YMODEM-1K: sb -k -> yax-transfer", Run(rate, 0, sb, Ours("ymodem"), data, kLimit), n, rate);
+        Row("YMODEM-1K: yax-transfer -> rb", n, rate, [&] { return Run(rate, 0, Ours("ymodem"), rb, data, kLimit); });
+        Row("YMODEM-1K: sb -k -> rb", n, rate, [&] { return Run(rate, 0, sb, rb, data, kLimit); });
+        Row("YMODEM-1K: sb -k -> yax-transfer", n, rate,
+            [&] { return Run(rate, 0, sb, Ours("ymodem"), data, kLimit); });
     }
     if (want("cpu")) {
         const std::string big = Random(cpuKbytes * 1024);
         const double mb = static_cast<double>(big.size()) / (1024.0 * 1024.0);
-        const Result send = Run(0, 0, Ours("zmodem"), Peer({"rz", "-q"}), big, kLimit);
-        const Result recv = Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), big, kLimit);
-        const Result pair = Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), big, kLimit);
+        const Result send = Median([&] { return Run(0, 0, Ours("zmodem"), Peer({"rz", "-q"}), big, kLimit); });
+        const Result recv =
+            Median([&] { return Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), big, kLimit); });
+        const Result pair =
+            Median([&] { return Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), big, kLimit); });
         auto cpu = [&](const Result& r, double seconds) {
             static char text[4][48];
             static int slot = 0;
@@ -230,7 +270,9 @@ int main(int argc, char** argv)
             std::snprintf(t, 48, "%.4f s%s", seconds / mb, r.Ok ? "" : " FAILED");
             return t;
         };
-        std::printf("\nProcessor time per MB, unthrottled ZMODEM, %zu KB (each program's own):\n\n", cpuKbytes);
+        std::printf("\nProcessor time per MB, unthrottled ZMODEM, %zu KB (each program's own; yax-transfer told "
+                    "%ld bit/s):\n\n",
+                    cpuKbytes, unthrottledRate);
         std::printf("| side | yax-transfer | lrzsz |\n|---|---|---|\n");
         std::printf("| sending (yax-transfer -> rz, sz -> rz) | %s | %s |\n", cpu(send, send.SenderCpu),
                     cpu(pair, pair.SenderCpu));

@@ -44,6 +44,23 @@ TEST(Checks, KnownValues)
     EXPECT_EQ(Crc32(p, s.size()), 0xCBF43926u);
 }
 
+TEST(Checks, BlockCrc32MatchesByteSteps)
+{
+    // Four bytes a step must give what one byte a step gives, for every length and
+    // alignment and from any running value.
+    uint8_t data[64];
+    for (int i = 0; i < 64; ++i)
+        data[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (int start = 0; start < 4; ++start) {
+        for (int n = 0; n + start <= 64; ++n) {
+            uint32_t bytewise = 0x12345678u;
+            for (int i = 0; i < n; ++i)
+                bytewise = Crc32Update(bytewise, data[start + i]);
+            EXPECT_EQ(Crc32Block(0x12345678u, data + start, static_cast<std::size_t>(n)), bytewise) << start << " " << n;
+        }
+    }
+}
+
 TEST(ZmodemHeaders, HexFormMatchesTheWire)
 {
     EXPECT_EQ(HexHeader(ZRQINIT, 0), std::string("**\x18" "B00000000000000\r\n\x11"));

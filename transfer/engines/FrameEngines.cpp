@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -99,6 +100,24 @@ public:
     }
     void Progress(EngineProgress kind, long value, const char* name) override
     {
+        // The window takes a position at most every 50 ms: the engines report one for
+        // every subpacket or block, and on a fast line formatting each would cost more
+        // than sending it. Any other report shows the last position first.
+        if (kind == EngineProgress::Position) {
+            const auto now = Clock::now();
+            if (now - m_positionShown < std::chrono::milliseconds(50)) {
+                m_pendingPosition = value;
+                return;
+            }
+            m_positionShown = now;
+            m_pendingPosition = -1;
+        } else {
+            if (m_pendingPosition >= 0)
+                TransferProgress(static_cast<int>(EngineProgress::Position), m_pendingPosition);
+            m_pendingPosition = -1;
+            if (kind == EngineProgress::Reset)
+                m_positionShown = {};
+        }
         if (kind == EngineProgress::Name)
             TransferProgressName(name ? name : "");
         else
@@ -118,6 +137,8 @@ public:
         Transfer.Input = XferOpen(name, "rb", 0);
         if (!Transfer.Input)
             return -1;
+        // Larger reads than stdio's own: a fast line takes a kilobyte a subpacket.
+        std::setvbuf(Transfer.Input, nullptr, _IOFBF, 64 * 1024);
         return SendFileSize(name);
     }
     int ReadSend(uint8_t* buf, int n) override
@@ -206,6 +227,8 @@ private:
     int m_lastOutQueue = 0;
     int m_outQueueStuck = 0;
     Clock::time_point m_nextDeviceAsk{};
+    Clock::time_point m_positionShown{};
+    long m_pendingPosition = -1;
     Clock::time_point m_lineFreeAt = Clock::now();
 };
 

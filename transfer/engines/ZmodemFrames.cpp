@@ -30,28 +30,21 @@ constexpr std::array<uint8_t, 256> MakeEscapeTable()
 
 constexpr auto kEscape = MakeEscapeTable();
 
-// The same rules as flags for the block escape: 1 = escape always (in the given mode),
-// and the bytes the "@"+CR rule escapes after an "@".
-constexpr std::array<uint8_t, 256> MakeEscapeFlags(bool escapeAll)
+// The same rules for a whole block in one mode: kPlain, kAlways, or kCrRule (escaped
+// after an "@"); with every control character escaped nothing depends on the byte before.
+constexpr std::array<uint8_t, 256> MakeEscapeClass(bool escapeAll)
 {
     std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = kEscape[c] == kAlways || (escapeAll && (kEscape[c] == kWhenAll || kEscape[c] == kCrRule));
+    for (int c = 0; c < 256; ++c) {
+        t[c] = kEscape[c];
+        if (t[c] == kWhenAll || (t[c] == kCrRule && escapeAll))
+            t[c] = escapeAll ? kAlways : kPlain;
+    }
     return t;
 }
 
-constexpr auto kEscapeFlags = MakeEscapeFlags(false);
-constexpr auto kEscapeFlagsAll = MakeEscapeFlags(true);
-
-constexpr std::array<uint8_t, 256> MakeCrRuleFlags()
-{
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = kEscape[c] == kCrRule;
-    return t;
-}
-
-constexpr auto kCrRuleFlags = MakeCrRuleFlags();
+constexpr auto kEscapeClass = MakeEscapeClass(false);
+constexpr auto kEscapeClassAll = MakeEscapeClass(true);
 
 // The bytes zreadbyte hands back as they are: not ZDLE, not XON/XOFF (either parity),
 // and, when control characters are escaped, none of those either.
@@ -132,23 +125,29 @@ void ZFrames::zsendbyte(uint8_t c)
 template <typename Check>
 int ZFrames::EscapeInto(const uint8_t* in, int n, uint8_t* out, Check& check)
 {
-    // One pass for the check and the escape, without branches on the data: the ZDLE is
-    // always stored and kept only when the byte needs it.
-    const auto& always = EscapeAll ? kEscapeFlagsAll : kEscapeFlags;
-    uint8_t last = m_lastSent;
+    // Most bytes go out as they are; the few that need a look take the branch. The byte
+    // before a CR is the last one written (for the "@"+CR rule).
+    const auto& table = EscapeAll ? kEscapeClassAll : kEscapeClass;
     Check running = check;  // a local copy: the byte stores below could alias it
     int o = 0;
     for (int i = 0; i < n; ++i) {
-        uint8_t c = in[i];
+        const uint8_t c = in[i];
         running.Add(c);
-        const unsigned escape = always[c] | (kCrRuleFlags[c] & ((last & 0x7F) == '@'));
-        out[o] = ZDLE;
-        o += static_cast<int>(escape);
-        c = static_cast<uint8_t>(c ^ (escape << 6));
-        out[o++] = c;
-        last = c;
+        const uint8_t kind = table[c];
+        if (kind == kPlain) {
+            out[o++] = c;
+            continue;
+        }
+        const uint8_t before = o > 0 ? out[o - 1] : m_lastSent;
+        if (kind == kAlways || (before & 0x7F) == '@') {
+            out[o++] = ZDLE;
+            out[o++] = static_cast<uint8_t>(c ^ 0x40);
+        } else {
+            out[o++] = c;
+        }
     }
-    m_lastSent = last;
+    if (o > 0)
+        m_lastSent = out[o - 1];
     check = running;
     return o;
 }
@@ -243,9 +242,9 @@ struct Crc16Check {
     void Add(uint8_t c) { Value = Crc16Update(Value, c); }
 };
 
-struct Crc32Check {
-    uint32_t Value;
-    void Add(uint8_t c) { Value = Crc32Update(Value, c); }
+// CRC-32 goes over the block beforehand, four bytes a step.
+struct NoCheck {
+    void Add(uint8_t) {}
 };
 
 } // namespace
@@ -260,9 +259,9 @@ void ZFrames::zsdataPart(const uint8_t* buf, int length)
         const int piece = std::min(kPiece, length - done);
         int o;
         if (m_txCrc32) {
-            Crc32Check check{m_txCrc};
-            o = EscapeInto(buf + done, piece, out, check);
-            m_txCrc = check.Value;
+            m_txCrc = Crc32Block(m_txCrc, buf + done, static_cast<std::size_t>(piece));
+            NoCheck none;
+            o = EscapeInto(buf + done, piece, out, none);
         } else {
             Crc16Check check{static_cast<uint16_t>(m_txCrc)};
             o = EscapeInto(buf + done, piece, out, check);
@@ -570,8 +569,7 @@ int ZFrames::zrdata(uint8_t* buf, int max)
         if (run > 0) {
             std::memcpy(buf + n, in, static_cast<std::size_t>(run));
             if (crc32) {
-                for (int i = 0; i < run; ++i)
-                    crc = Crc32Update(crc, in[i]);
+                crc = Crc32Block(crc, in, static_cast<std::size_t>(run));
             } else {
                 for (int i = 0; i < run; ++i)
                     crc16 = Crc16Update(crc16, in[i]);
