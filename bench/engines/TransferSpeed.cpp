@@ -132,6 +132,15 @@ Result Run(long rate, long flip, const End& sender, const End& receiver, const s
         std::snprintf(text, sizeof text, "sender %d, receiver %d, file %s", txStatus, rxStatus,
                       same ? "identical" : "differs");
         r.Problem = text;
+        // The last line each program wrote to its error stream says why.
+        for (const PeerProgram* p : {&tx, &rx}) {
+            std::string err = p->ErrorOutput();
+            while (!err.empty() && (err.back() == '\n' || err.back() == '\r'))
+                err.pop_back();
+            const auto cut = err.find_last_of("\r\n");
+            if (!err.empty())
+                r.Problem += " / " + err.substr(cut == std::string::npos ? 0 : cut + 1, 80);
+        }
     }
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
@@ -157,6 +166,23 @@ Result Median(const std::function<Result()>& run)
     if (failed > 0 && r.Ok)
         r.Problem = std::to_string(failed) + " of " + std::to_string(runs.size()) + " runs failed";
     return r;
+}
+
+// Keeps the smallest processor times of successful runs in `into`.
+void Lowest(Result& into, const Result& r)
+{
+    if (!r.Ok) {
+        if (!into.Ok)
+            into = r;
+        return;
+    }
+    if (!into.Ok) {
+        into = r;
+        return;
+    }
+    into.SenderCpu = std::min(into.SenderCpu, r.SenderCpu);
+    into.ReceiverCpu = std::min(into.ReceiverCpu, r.ReceiverCpu);
+    into.Seconds = std::min(into.Seconds, r.Seconds);
 }
 
 double Efficiency(const Result& r, std::size_t payload, long rate)
@@ -258,11 +284,15 @@ int main(int argc, char** argv)
     if (want("cpu")) {
         const std::string big = Random(cpuKbytes * 1024);
         const double mb = static_cast<double>(big.size()) / (1024.0 * 1024.0);
-        const Result send = Median([&] { return Run(0, 0, Ours("zmodem"), Peer({"rz", "-q"}), big, kLimit); });
-        const Result recv =
-            Median([&] { return Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), big, kLimit); });
-        const Result pair =
-            Median([&] { return Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), big, kLimit); });
+        // Processor time only grows with disturbance (other programs, cache misses), so
+        // each program's smallest figure over the runs is taken; the three cases take
+        // turns so that a busy spell of the machine falls on all of them.
+        Result send, recv, pair;
+        for (int i = 0; i < repeat; ++i) {
+            Lowest(send, Run(0, 0, Ours("zmodem"), Peer({"rz", "-q"}), big, kLimit));
+            Lowest(recv, Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), big, kLimit));
+            Lowest(pair, Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), big, kLimit));
+        }
         auto cpu = [&](const Result& r, double seconds) {
             static char text[4][48];
             static int slot = 0;
@@ -270,16 +300,16 @@ int main(int argc, char** argv)
             std::snprintf(t, 48, "%.4f s%s", seconds / mb, r.Ok ? "" : " FAILED");
             return t;
         };
-        std::printf("\nProcessor time per MB, unthrottled ZMODEM, %zu KB (each program's own; yax-transfer told "
-                    "%ld bit/s):\n\n",
-                    cpuKbytes, unthrottledRate);
+        std::printf("\nProcessor time per MB, unthrottled ZMODEM, %zu KB (each program's own, the least of %d "
+                    "runs; yax-transfer told %ld bit/s):\n\n",
+                    cpuKbytes, repeat, unthrottledRate);
         std::printf("| side | yax-transfer | lrzsz |\n|---|---|---|\n");
         std::printf("| sending (yax-transfer -> rz, sz -> rz) | %s | %s |\n", cpu(send, send.SenderCpu),
                     cpu(pair, pair.SenderCpu));
         std::printf("| receiving (sz -> yax-transfer, sz -> rz) | %s | %s |\n", cpu(recv, recv.ReceiverCpu),
                     cpu(pair, pair.ReceiverCpu));
-        std::printf("\nwall time: %.2f s / %.2f s / %.2f s (send, receive, lrzsz pair)\n", send.Seconds, recv.Seconds,
-                    pair.Seconds);
+        std::printf("\nshortest wall time: %.2f s / %.2f s / %.2f s (send, receive, lrzsz pair)\n", send.Seconds,
+                    recv.Seconds, pair.Seconds);
         for (const Result* r : {&send, &recv, &pair})
             if (!r->Ok)
                 std::printf("failed: %s\n", r->Problem.c_str());

@@ -79,9 +79,7 @@ public:
                 queued = std::max(queued, DeviceQueue());
             if (queued <= bytes || PortInCount() > 0)
                 return;
-            // Waiting until half the allowance is left saves wake-ups; the queue
-            // still never holds more than the allowance and one more piece.
-            const long us = (queued - bytes / 2) * 10'000'000L / (baud > 0 ? baud : 115200);
+            const long us = (queued - bytes) * 10'000'000L / (baud > 0 ? baud : 115200);
             Sleep(static_cast<int>(std::clamp<long>(us / 1000, 1, 10)));
             TransferPoll();
         }
