@@ -94,15 +94,18 @@ void DescriptorHost::SendBytes(const uint8_t* bytes, int n)
 void DescriptorHost::FlushMo()
 {
     std::size_t done = 0;
+    // A line that takes nothing for 10 s (held back for good) is treated as gone.
+    auto giveUp = Clock::now() + std::chrono::seconds(10);
     while (done < m_out.size()) {
         const ssize_t n = ::write(m_fd, m_out.data() + done, m_out.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            giveUp = Clock::now() + std::chrono::seconds(10);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EAGAIN) {
+        if (n < 0 && errno == EAGAIN && Clock::now() < giveUp) {
             pollfd p{m_fd, POLLOUT, 0};
             ::poll(&p, 1, 1000);
             continue;
