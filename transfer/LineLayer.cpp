@@ -9,6 +9,7 @@
 #include "transfer/TransferProgress.h"
 #include "transfer/TransferState.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace yax {
 
@@ -67,6 +69,16 @@ void WaitSlice()
     std::this_thread::sleep_until(until);
 }
 
+// Flow control that holds the line back is the engines' business (their time-outs
+// notice it); a line that is gone ends the transfer.
+void CheckWrite(int result)
+{
+    if (result != 0 && result != ETIMEDOUT) {
+        ReportError("Can't write to the line: %s", std::strerror(result));
+        throw TransferAbort(false);
+    }
+}
+
 } // namespace
 
 void ResetLineLayer()
@@ -89,8 +101,37 @@ void sendline(int byte)
 void SendLineBytes(const void* bytes, int n)
 {
     const auto* p = static_cast<const uint8_t*>(bytes);
-    for (int i = 0; i < n; ++i)
-        sendline(p[i]);
+    if (Tracing()) {
+        for (int i = 0; i < n; ++i)
+            sendline(p[i]);
+        return;
+    }
+    if (n <= 0)
+        return;
+    if (fill + n < kHalf) {
+        std::memcpy(halves[static_cast<std::size_t>(current)].data() + fill, p, static_cast<std::size_t>(n));
+        fill += n;
+        return;
+    }
+    // A block that would fill the half goes out at once, behind what is queued, in one
+    // write (a subpacket or a block of the engines, rather than pieces of 256 bytes).
+    static std::vector<uint8_t> joined;
+    const uint8_t* out = p;
+    if (fill > 0) {
+        const uint8_t* half = halves[static_cast<std::size_t>(current)].data();
+        joined.assign(half, half + fill);
+        joined.insert(joined.end(), p, p + n);
+        out = joined.data();
+        n += fill;
+    }
+    fill = 0;
+    current ^= 1;
+    for (int done = 0; done < n;) {
+        const int piece = std::min(n - done, 32768);
+        CheckWrite(PortWrite(out + done, piece));
+        done += piece;
+    }
+    TransferPoll();
 }
 
 void flushmo()
@@ -108,13 +149,32 @@ void flushmo()
         TraceBracket("END-FLUSHMO");
     fill = 0;
     current ^= 1;
-    // Flow control that holds the line back is the engines' business (their time-outs
-    // notice it); a line that is gone ends the transfer.
-    if (result != 0 && result != ETIMEDOUT) {
-        ReportError("Can't write to the line: %s", std::strerror(result));
-        throw TransferAbort(false);
-    }
+    CheckWrite(result);
     TransferPoll();
+}
+
+int PeekLine(const uint8_t*& data)
+{
+    // Bytes that keep coming would otherwise never let the windows be served.
+    if (readCalls >= Opt.Baud / 64) {
+        TransferPoll();
+        readCalls = 0;
+    }
+    return PortPeekReceived(data);
+}
+
+void TakeLine(int n)
+{
+    if (n <= 0)
+        return;
+    if (Tracing()) {
+        const uint8_t* data = nullptr;
+        const int at = PortPeekReceived(data);
+        for (int i = 0; i < std::min(n, at); ++i)
+            TraceByte('i', data[i]);
+    }
+    PortTakeReceived(n);
+    readCalls += n;
 }
 
 void purgeline()

@@ -16,7 +16,8 @@ constexpr int TIMEOUT = -2;
 
 // Queues one byte for the line; a full half is written at once.
 void sendline(int byte);
-// Queues n bytes (sendline for each).
+// Queues n bytes as sendline for each would; a block of more than a half is written in
+// large pieces (the bytes go out in the same order, only in fewer writes).
 void SendLineBytes(const void* bytes, int n);
 // Writes what is queued, then polls. A line that refuses the write (gone, not merely
 // held back by flow control) ends the transfer as failed with an error message.
@@ -25,6 +26,11 @@ void flushmo();
 void purgeline();
 // The next byte (0..255) within tenths of a second, or TIMEOUT.
 int readline(int tenths);
+// The bytes readline would deliver next that are already read from the line, as one
+// block, without taking them and without waiting (see PortPeekReceived); TakeLine takes
+// the first n of them as n readline calls would, with their trace.
+int PeekLine(const uint8_t*& data);
+void TakeLine(int n);
 // Queues the cancel sequence: 10 CAN, then 10 backspaces. The caller flushes.
 void SendCancel();
 

@@ -231,7 +231,8 @@ void TransferWindowClose()
         if (Opt.TopAfterTransfer)
             TheDesktop().ActivateMain();
         view.Ending = true;
-        AlarmBeep(3);
+        if (!installedWindow || installedWindow->Audible())
+            AlarmBeep(3);
         // The closing phase: OK or Close end it, Cancel no longer does anything.
         const int state = Transfer.State;
         Transfer.State = state == TRANSFER_ABORTING ? TRANSFER_ABORTING : 0;

@@ -51,6 +51,9 @@ public:
     virtual void Close() = 0;
     // The summary line of a finished file (also written to the terminal screen).
     virtual void FileDone(const std::string& line) { (void)line; }
+    // Whether the closing alarm reaches anyone: a window without sound (a command-line
+    // tool's report) ends without the alarm's pauses.
+    virtual bool Audible() const { return true; }
 };
 void InstallTransferWindow(TransferWindow* window);
 

@@ -1,27 +1,26 @@
-// Transfer speed of the built-in engines against lrzsz on the simulated line: each case
-// runs our engine against an lrzsz program, and the lrzsz pair on the same line for
-// comparison. Efficiency = payload / (seconds x bit rate / 10). The processor time per
-// MB is taken on an unthrottled line.
-//   bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N]
+// Transfer speed of yax-transfer against lrzsz on the simulated line, in one run: each
+// case runs the command-line tool against an lrzsz program, and the lrzsz pair on the
+// same line for comparison. Both ends are separate programs on the two sides of one
+// simulator; the time runs from the start of the first to the end of the last.
+// Efficiency = payload / (seconds x bit rate / 10). Processor time per MB is taken on
+// an unthrottled line, each program's own (user + system).
+// With --repeat N every case runs N times and the median run is reported (a loaded
+// machine's scheduling moves single runs by several per cent).
+//   bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N] [--repeat N] [--tool PATH] [--only WORD]
 #include "tools/linesim/LineSimulator.h"
 #include "tools/linesim/PeerProgram.h"
-#include "transfer/engines/BatchReceiver.h"
-#include "transfer/engines/BatchSender.h"
-#include "transfer/engines/DescriptorHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <termios.h>
-#include <thread>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,17 +29,27 @@ namespace {
 using namespace yax;
 using Clock = std::chrono::steady_clock;
 
+#ifdef YAX_TRANSFER_TOOL
+std::string toolPath = YAX_TRANSFER_TOOL;
+#else
+std::string toolPath = "yax-transfer";
+#endif
+
+long unthrottledRate = 1000000000;
+
 struct Result {
     bool Ok = false;
     double Seconds = 0;
-    double OurCpu = 0;
-    double PeerCpu = 0;
+    double SenderCpu = 0;
+    double ReceiverCpu = 0;
+    std::string Problem;
 };
 
 std::string TempDir()
 {
     char tmpl[] = "/tmp/yaxbench.XXXXXX";
-    return ::mkdtemp(tmpl);
+    const char* made = ::mkdtemp(tmpl);
+    return made ? made : "/tmp";
 }
 
 std::string Random(std::size_t n)
@@ -65,140 +74,115 @@ bool Same(const std::string& path, const std::string& bytes)
     return s.str() == bytes;
 }
 
-double ThreadCpu()
+// One end of a case: an lrzsz command line, or yax-transfer with its protocol.
+struct End {
+    std::vector<std::string> Argv;  // lrzsz: the whole command line
+    std::string Protocol;           // yax-transfer: the engine name
+    bool Ours() const { return !Protocol.empty(); }
+};
+
+End Peer(std::vector<std::string> argv) { return End{std::move(argv), {}}; }
+End Ours(std::string protocol) { return End{{}, std::move(protocol)}; }
+
+std::vector<std::string> ToolArgs(const End& end, bool send, const LineSimulator& line, int side, long rate)
 {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    std::vector<std::string> a = {toolPath, send ? "send" : "receive", "--protocol", end.Protocol, "--device",
+                                  side == 0 ? line.PathA() : line.PathB(), "--dir", ".", "--exists", "overwrite"};
+    // Unthrottled, the tool is told a rate above what the pseudo-terminals carry, so
+    // that its pacing (a little queued ahead of the line) never holds it back; with
+    // --unthrottled-rate 4000000 it paces at 400 KB/s.
+    a.push_back("--rate");
+    a.push_back(std::to_string(rate > 0 ? rate : unthrottledRate));
+    if (send || end.Protocol.rfind("xmodem", 0) == 0)
+        a.push_back("payload.bin");
+    return a;
 }
 
-int OpenRaw(const std::string& path)
+// The sender on side A, the receiver on side B; flips on the way of the data.
+Result Run(long rate, long flip, const End& sender, const End& receiver, const std::string& data, int limitMs)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios t{};
-    ::tcgetattr(fd, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(fd, TCSANOW, &t);
-    return fd;
-}
-
-LineFaults Faults(long rate, long flip)
-{
-    LineFaults f;
-    f.Baud = rate;
-    f.FlipEvery = flip;
-    return f;
-}
-
-// Our engine sends `data` to an lrzsz receiver.
-Result OursToPeer(long rate, long flip, const std::string& invocation, const std::string& flags,
-                  const std::vector<std::string>& peer, const std::string& data)
-{
-    LineSimulator line(Faults(rate, flip), Faults(rate, 0), 7);
-    const std::string ours = TempDir(), theirs = TempDir();
-    Write(ours + "/payload.bin", data);
-    PeerProgram program;
-    program.Start(line, 1, peer, theirs);
-    const int fd = OpenRaw(line.PathA());
+    LineFaults forward, back;
+    forward.Baud = back.Baud = rate;
+    forward.FlipEvery = flip;
+    LineSimulator line(forward, back, 7);
     Result r;
-    const auto start = Clock::now();
-    const double cpu0 = ThreadCpu();
-    {
-        DescriptorHost host(fd, rate, ours);
-        if (invocation == "sz")
-            host.Unget("**");
-        BatchSender sender(host, EngineSettings::FromArguments(invocation, flags, rate > 0 ? rate : 115200));
-        r.Ok = sender.Run({ours + "/payload.bin"}, nullptr) == 0;
+    if (!line.Ok()) {
+        r.Problem = line.Error();
+        return r;
     }
-    r.OurCpu = ThreadCpu() - cpu0;
-    r.Ok = program.Wait(600000) == 0 && r.Ok && Same(theirs + "/payload.bin", data);
-    r.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.PeerCpu = program.CpuSeconds();
-    ::close(fd);
-    std::filesystem::remove_all(ours);
-    std::filesystem::remove_all(theirs);
-    return r;
-}
-
-// An lrzsz sender sends `data` to our engine.
-Result PeerToOurs(long rate, long flip, const std::vector<std::string>& peer, const std::string& invocation,
-                  const std::string& flags, const std::string& data)
-{
-    LineSimulator line(Faults(rate, 0), Faults(rate, flip), 7);
-    const std::string ours = TempDir(), theirs = TempDir();
-    Write(theirs + "/payload.bin", data);
-    const int fd = OpenRaw(line.PathA());
-    PeerProgram program;
-    Result r;
-    const auto start = Clock::now();
-    program.Start(line, 1, peer, theirs);
-    const double cpu0 = ThreadCpu();
-    {
-        DescriptorHost host(fd, rate, ours);
-        BatchReceiver receiver(host, EngineSettings::FromArguments(invocation, flags, rate > 0 ? rate : 115200));
-        r.Ok = receiver.Run(ours) == 0;
-    }
-    r.OurCpu = ThreadCpu() - cpu0;
-    r.Ok = program.Wait(600000) == 0 && r.Ok && Same(ours + "/payload.bin", data);
-    r.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.PeerCpu = program.CpuSeconds();
-    ::close(fd);
-    std::filesystem::remove_all(ours);
-    std::filesystem::remove_all(theirs);
-    return r;
-}
-
-// The lrzsz pair on the same line: the sender on side B, the receiver on side A.
-Result PeerToPeer(long rate, long flip, const std::vector<std::string>& sender, const std::vector<std::string>& receiver,
-                  const std::string& data)
-{
-    LineSimulator line(Faults(rate, 0), Faults(rate, flip), 7);
-    const std::string a = TempDir(), b = TempDir();
-    Write(b + "/payload.bin", data);
-    PeerProgram rx, tx;
-    Result r;
-    const auto start = Clock::now();
-    rx.Start(line, 0, receiver, a);
-    tx.Start(line, 1, sender, b);
-    // lrzsz runs far ahead of a noisy line on a pseudo-terminal; it gets two minutes.
-    const int txStatus = tx.Wait(120000);
-    const int rxStatus = rx.Wait(5000);
-    r.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.Ok = txStatus == 0 && rxStatus == 0 && Same(a + "/payload.bin", data);
-    r.PeerCpu = tx.CpuSeconds() + rx.CpuSeconds();
-    std::filesystem::remove_all(a);
-    std::filesystem::remove_all(b);
-    return r;
-}
-
-// Our engines on both ends: our sender on side A, our receiver on side B.
-Result OursToOurs(long rate, const std::string& send, const std::string& receive, const std::string& data)
-{
-    LineSimulator line(Faults(rate, 0), Faults(rate, 0), 7);
     const std::string a = TempDir(), b = TempDir();
     Write(a + "/payload.bin", data);
-    const int fa = OpenRaw(line.PathA()), fb = OpenRaw(line.PathB());
-    Result r;
+    PeerProgram tx, rx;
     const auto start = Clock::now();
-    bool received = false;
-    std::thread rx([&] {
-        DescriptorHost host(fb, rate, b);
-        BatchReceiver receiver(host, EngineSettings::FromArguments(receive, "-bC", rate));
-        received = receiver.Run(receive == "rx" ? "payload.bin" : b) == 0;
-    });
-    {
-        DescriptorHost host(fa, rate, a);
-        BatchSender sender(host, EngineSettings::FromArguments(send, "-bk", rate));
-        r.Ok = sender.Run({a + "/payload.bin"}, nullptr) == 0;
-    }
-    rx.join();
+    const bool started =
+        rx.Start(line, 1, receiver.Ours() ? ToolArgs(receiver, false, line, 1, rate) : receiver.Argv, b,
+                 !receiver.Ours()) &&
+        tx.Start(line, 0, sender.Ours() ? ToolArgs(sender, true, line, 0, rate) : sender.Argv, a, !sender.Ours());
+    const int txStatus = started ? tx.Wait(limitMs) : -1;
+    const int left = limitMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   Clock::now() - start).count());
+    const int rxStatus = started ? rx.Wait(std::max(left, 5000)) : -1;
     r.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.Ok = r.Ok && received && Same(b + "/payload.bin", data);
-    ::close(fa);
-    ::close(fb);
+    r.SenderCpu = tx.CpuSeconds();
+    r.ReceiverCpu = rx.CpuSeconds();
+    const bool same = Same(b + "/payload.bin", data);
+    r.Ok = started && txStatus == 0 && rxStatus == 0 && same;
+    if (!r.Ok) {
+        char text[96];
+        std::snprintf(text, sizeof text, "sender %d, receiver %d, file %s", txStatus, rxStatus,
+                      same ? "identical" : "differs");
+        r.Problem = text;
+        // The last line each program wrote to its error stream says why.
+        for (const PeerProgram* p : {&tx, &rx}) {
+            std::string err = p->ErrorOutput();
+            while (!err.empty() && (err.back() == '\n' || err.back() == '\r'))
+                err.pop_back();
+            const auto cut = err.find_last_of("\r\n");
+            if (!err.empty())
+                r.Problem += " / " + err.substr(cut == std::string::npos ? 0 : cut + 1, 80);
+        }
+    }
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
     return r;
+}
+
+int repeat = 1;
+
+// The case run `repeat` times: the median of the successful runs by time (failures
+// count as the slowest), with how many failed.
+Result Median(const std::function<Result()>& run)
+{
+    std::vector<Result> runs;
+    for (int i = 0; i < repeat; ++i)
+        runs.push_back(run());
+    std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) {
+        if (a.Ok != b.Ok)
+            return a.Ok;
+        return a.Seconds < b.Seconds;
+    });
+    Result r = runs[runs.size() / 2];
+    const auto failed = std::count_if(runs.begin(), runs.end(), [](const Result& x) { return !x.Ok; });
+    if (failed > 0 && r.Ok)
+        r.Problem = std::to_string(failed) + " of " + std::to_string(runs.size()) + " runs failed";
+    return r;
+}
+
+// Keeps the smallest processor times of successful runs in `into`.
+void Lowest(Result& into, const Result& r)
+{
+    if (!r.Ok) {
+        if (!into.Ok)
+            into = r;
+        return;
+    }
+    if (!into.Ok) {
+        into = r;
+        return;
+    }
+    into.SenderCpu = std::min(into.SenderCpu, r.SenderCpu);
+    into.ReceiverCpu = std::min(into.ReceiverCpu, r.ReceiverCpu);
+    into.Seconds = std::min(into.Seconds, r.Seconds);
 }
 
 double Efficiency(const Result& r, std::size_t payload, long rate)
@@ -206,10 +190,11 @@ double Efficiency(const Result& r, std::size_t payload, long rate)
     return r.Ok && r.Seconds > 0 ? static_cast<double>(payload) / (r.Seconds * static_cast<double>(rate) / 10.0) : 0;
 }
 
-void Row(const char* what, const Result& r, std::size_t payload, long rate)
+void Row(const char* what, std::size_t payload, long rate, const std::function<Result()>& run)
 {
-    std::printf("| %-44s | %s | %6.1f s | %5.3f |\n", what, r.Ok ? "ok    " : "FAILED", r.Seconds,
-                Efficiency(r, payload, rate));
+    const Result r = Median(run);
+    std::printf("| %-46s | %-6s | %6.1f s | %5.3f |%s%s\n", what, r.Ok ? "ok" : "FAILED", r.Seconds,
+                Efficiency(r, payload, rate), r.Problem.empty() ? "" : " ", r.Problem.c_str());
     std::fflush(stdout);
 }
 
@@ -219,54 +204,115 @@ int main(int argc, char** argv)
 {
     long rate = 115200;
     std::size_t kbytes = 200, cpuKbytes = 4096;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i];
+        if (opt == "--tool") {
+            // The programs run in their own directories.
+            toolPath = std::filesystem::absolute(argv[i + 1]).string();
+            continue;
+        }
+        if (opt == "--only") {
+            only = argv[i + 1];
+            continue;
+        }
         const long v = std::strtol(argv[i + 1], nullptr, 10);
         if (v <= 0) {
             std::fprintf(stderr, "bench_transfer_speed: bad value %s\n", argv[i + 1]);
             return 2;
         }
-        if (!std::strcmp(argv[i], "--rate"))
+        if (opt == "--rate")
             rate = v;
-        else if (!std::strcmp(argv[i], "--kbytes"))
+        else if (opt == "--kbytes")
             kbytes = static_cast<std::size_t>(v);
-        else if (!std::strcmp(argv[i], "--cpu-kbytes"))
+        else if (opt == "--cpu-kbytes")
             cpuKbytes = static_cast<std::size_t>(v);
+        else if (opt == "--unthrottled-rate")
+            unthrottledRate = v;
+        else if (opt == "--repeat")
+            repeat = static_cast<int>(std::min(v, 15L));
         else {
-            std::fprintf(stderr, "usage: bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N]\n");
+            std::fprintf(stderr, "usage: bench_transfer_speed [--rate N] [--kbytes N] [--cpu-kbytes N] "
+                                 "[--repeat N] [--unthrottled-rate N] [--tool PATH] "
+                                 "[--only zmodem|noise|xmodem|ymodem|cpu]\n");
             return 2;
         }
     }
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "bench_transfer_speed: %s needs a value\n", argv[argc - 1]);
+        return 2;
+    }
+    auto want = [&](const char* group) { return only.empty() || only == group; };
     const std::string data = Random(kbytes * 1024);
     const std::size_t n = data.size();
-    if (!std::getenv("YAX_BENCH_CPU_ONLY")) {
-    std::printf("%zu bytes at %ld bit/s\n\n| case | result | time | efficiency |\n|---|---|---|---|\n", n, rate);
-    Row("ZMODEM clean: ours -> rz", OursToPeer(rate, 0, "sz", "-b", {"rz", "-q"}, data), n, rate);
-    Row("ZMODEM clean: sz -> ours", PeerToOurs(rate, 0, {"sz", "-q", "payload.bin"}, "rz", "-b", data), n, rate);
-    Row("ZMODEM clean: sz -> rz", PeerToPeer(rate, 0, {"sz", "-q", "payload.bin"}, {"rz", "-q"}, data), n, rate);
-    Row("ZMODEM 1 flip/5000 bytes: ours -> rz", OursToPeer(rate, 5000, "sz", "-b", {"rz", "-q"}, data), n, rate);
-    Row("ZMODEM 1 flip/5000 bytes: sz -> rz",
-        PeerToPeer(rate, 5000, {"sz", "-q", "payload.bin"}, {"rz", "-q"}, data), n, rate);
-    Row("XMODEM-1K: ours -> rx", OursToPeer(rate, 0, "sx", "-bk", {"rx", "-q", "-c", "payload.bin"}, data), n, rate);
-    Row("XMODEM-1K: sx -> rx",
-        PeerToPeer(rate, 0, {"sx", "-q", "-k", "payload.bin"}, {"rx", "-q", "-c", "payload.bin"}, data), n, rate);
-    Row("YMODEM-1K: ours -> rb", OursToPeer(rate, 0, "sb", "-bk", {"rb", "-q"}, data), n, rate);
-    Row("YMODEM-1K: sb -> rb", PeerToPeer(rate, 0, {"sb", "-q", "-k", "payload.bin"}, {"rb", "-q"}, data), n, rate);
-    // lrzsz's XMODEM receivers give up after a tenth of a second between two bytes, which
-    // a loaded machine's scheduling can exceed; the same senders into our receiver:
-    Row("XMODEM-1K: ours -> ours", OursToOurs(rate, "sx", "rx", data), n, rate);
-    Row("XMODEM-1K: sx -> ours", PeerToOurs(rate, 0, {"sx", "-q", "-k", "payload.bin"}, "rx", "-bC", data), n, rate);
-    Row("YMODEM-1K: ours -> ours", OursToOurs(rate, "sb", "rb", data), n, rate);
-    Row("YMODEM-1K: sb -> ours", PeerToOurs(rate, 0, {"sb", "-q", "-k", "payload.bin"}, "rb", "-b", data), n, rate);
-
+    constexpr int kLimit = 300000;
+    std::printf("yax-transfer (%s) against lrzsz, %zu bytes at %ld bit/s, median of %d run%s\n\n", toolPath.c_str(),
+                n, rate, repeat, repeat == 1 ? "" : "s");
+    std::printf("| case | result | time | efficiency |\n|---|---|---|---|\n");
+    if (want("zmodem")) {
+        Row("ZMODEM clean: yax-transfer -> rz", n, rate,
+            [&] { return Run(rate, 0, Ours("zmodem"), Peer({"rz", "-q"}), data, kLimit); });
+        Row("ZMODEM clean: sz -> yax-transfer", n, rate,
+            [&] { return Run(rate, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), data, kLimit); });
+        Row("ZMODEM clean: sz -> rz", n, rate,
+            [&] { return Run(rate, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), data, kLimit); });
     }
-    const std::string big = Random(cpuKbytes * 1024);
-    const double mb = static_cast<double>(big.size()) / (1024.0 * 1024.0);
-    const Result send = OursToPeer(0, 0, "sz", "-b", {"rz", "-q"}, big);
-    const Result recv = PeerToOurs(0, 0, {"sz", "-q", "payload.bin"}, "rz", "-b", big);
-    std::printf("\nProcessor time per MB, unthrottled, %zu KB:\n\n| side | ours | lrzsz |\n|---|---|---|\n", cpuKbytes);
-    std::printf("| ZMODEM sending (ours vs sz) | %.3f s%s | %.3f s |\n", send.OurCpu / mb, send.Ok ? "" : " FAILED",
-                recv.PeerCpu / mb);
-    std::printf("| ZMODEM receiving (ours vs rz) | %.3f s%s | %.3f s |\n", recv.OurCpu / mb, recv.Ok ? "" : " FAILED",
-                send.PeerCpu / mb);
+    if (want("noise")) {
+        Row("ZMODEM 1 flip/5000 bytes: yax-transfer -> rz", n, rate,
+            [&] { return Run(rate, 5000, Ours("zmodem"), Peer({"rz", "-q"}), data, kLimit); });
+        // lrzsz's sender runs far ahead of the line on a pseudo-terminal; two minutes.
+        Row("ZMODEM 1 flip/5000 bytes: sz -> rz", n, rate,
+            [&] { return Run(rate, 5000, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), data, 120000); });
+    }
+    if (want("xmodem")) {
+        const End rx = Peer({"rx", "-q", "-c", "payload.bin"});
+        const End sx = Peer({"sx", "-q", "-k", "payload.bin"});
+        Row("XMODEM-1K: yax-transfer -> rx", n, rate,
+            [&] { return Run(rate, 0, Ours("xmodem-1k"), rx, data, kLimit); });
+        Row("XMODEM-1K: sx -k -> rx", n, rate, [&] { return Run(rate, 0, sx, rx, data, kLimit); });
+        Row("XMODEM-1K: sx -k -> yax-transfer", n, rate,
+            [&] { return Run(rate, 0, sx, Ours("xmodem-1k"), data, kLimit); });
+    }
+    if (want("ymodem")) {
+        const End rb = Peer({"rb", "-q"});
+        const End sb = Peer({"sb", "-q", "-k", "payload.bin"});
+        Row("YMODEM-1K: yax-transfer -> rb", n, rate, [&] { return Run(rate, 0, Ours("ymodem"), rb, data, kLimit); });
+        Row("YMODEM-1K: sb -k -> rb", n, rate, [&] { return Run(rate, 0, sb, rb, data, kLimit); });
+        Row("YMODEM-1K: sb -k -> yax-transfer", n, rate,
+            [&] { return Run(rate, 0, sb, Ours("ymodem"), data, kLimit); });
+    }
+    if (want("cpu")) {
+        const std::string big = Random(cpuKbytes * 1024);
+        const double mb = static_cast<double>(big.size()) / (1024.0 * 1024.0);
+        // Processor time only grows with disturbance (other programs, cache misses), so
+        // each program's smallest figure over the runs is taken; the three cases take
+        // turns so that a busy spell of the machine falls on all of them.
+        Result send, recv, pair;
+        for (int i = 0; i < repeat; ++i) {
+            Lowest(send, Run(0, 0, Ours("zmodem"), Peer({"rz", "-q"}), big, kLimit));
+            Lowest(recv, Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Ours("zmodem"), big, kLimit));
+            Lowest(pair, Run(0, 0, Peer({"sz", "-q", "payload.bin"}), Peer({"rz", "-q"}), big, kLimit));
+        }
+        auto cpu = [&](const Result& r, double seconds) {
+            static char text[4][48];
+            static int slot = 0;
+            char* t = text[slot++ & 3];
+            std::snprintf(t, 48, "%.4f s%s", seconds / mb, r.Ok ? "" : " FAILED");
+            return t;
+        };
+        std::printf("\nProcessor time per MB, unthrottled ZMODEM, %zu KB (each program's own, the least of %d "
+                    "runs; yax-transfer told %ld bit/s):\n\n",
+                    cpuKbytes, repeat, unthrottledRate);
+        std::printf("| side | yax-transfer | lrzsz |\n|---|---|---|\n");
+        std::printf("| sending (yax-transfer -> rz, sz -> rz) | %s | %s |\n", cpu(send, send.SenderCpu),
+                    cpu(pair, pair.SenderCpu));
+        std::printf("| receiving (sz -> yax-transfer, sz -> rz) | %s | %s |\n", cpu(recv, recv.ReceiverCpu),
+                    cpu(pair, pair.ReceiverCpu));
+        std::printf("\nshortest wall time: %.2f s / %.2f s / %.2f s (send, receive, lrzsz pair)\n", send.Seconds,
+                    recv.Seconds, pair.Seconds);
+        for (const Result* r : {&send, &recv, &pair})
+            if (!r->Ok)
+                std::printf("failed: %s\n", r->Problem.c_str());
+    }
     return 0;
 }

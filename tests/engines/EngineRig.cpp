@@ -180,7 +180,9 @@ int EngineRig::Send(const std::string& invocation, const std::string& flags, con
             host.Unget("**");
         if (prepare)
             prepare(host);
-        BatchSender sender(host, EngineSettings::FromArguments(invocation, flags, baud));
+        EngineSettings settings = EngineSettings::FromArguments(invocation, flags, baud);
+        settings.HeaderTimeout = HeaderTimeout;
+        BatchSender sender(host, settings);
         int cantOpen = 0;
         exitCode = sender.Run(files, &cantOpen) | (cantOpen ? 1 : 0);
         m_messages = host.Messages();
@@ -198,7 +200,9 @@ int EngineRig::Receive(const std::string& invocation, const std::string& flags, 
         DescriptorHost host(fd, baud, m_ourDir);
         if (prepare)
             prepare(host);
-        BatchReceiver receiver(host, EngineSettings::FromArguments(invocation, flags, baud));
+        EngineSettings settings = EngineSettings::FromArguments(invocation, flags, baud);
+        settings.HeaderTimeout = HeaderTimeout;
+        BatchReceiver receiver(host, settings);
         exitCode = receiver.Run(path);
         m_messages = host.Messages();
     }

@@ -39,6 +39,8 @@ public:
     int Receive(const std::string& invocation, const std::string& flags, const std::string& path, long baud,
                 const std::function<void(DescriptorHost&)>& prepare = {});
     const std::vector<std::string>& Messages() const { return m_messages; }
+    // The engines' header time-out in tenths (0 = their own), for tests that wait it out.
+    int HeaderTimeout = 0;
     std::string MessageText() const;
 
 private:

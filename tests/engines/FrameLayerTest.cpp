@@ -44,6 +44,23 @@ TEST(Checks, KnownValues)
     EXPECT_EQ(Crc32(p, s.size()), 0xCBF43926u);
 }
 
+TEST(Checks, BlockCrc32MatchesByteSteps)
+{
+    // Four bytes a step must give what one byte a step gives, for every length and
+    // alignment and from any running value.
+    uint8_t data[64];
+    for (int i = 0; i < 64; ++i)
+        data[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (int start = 0; start < 4; ++start) {
+        for (int n = 0; n + start <= 64; ++n) {
+            uint32_t bytewise = 0x12345678u;
+            for (int i = 0; i < n; ++i)
+                bytewise = Crc32Update(bytewise, data[start + i]);
+            EXPECT_EQ(Crc32Block(0x12345678u, data + start, static_cast<std::size_t>(n)), bytewise) << start << " " << n;
+        }
+    }
+}
+
 TEST(ZmodemHeaders, HexFormMatchesTheWire)
 {
     EXPECT_EQ(HexHeader(ZRQINIT, 0), std::string("**\x18" "B00000000000000\r\n\x11"));
@@ -127,14 +144,16 @@ TEST(ZmodemSubpackets, RoundTripAllBytesBothChecksAndEscapeModes)
     all += "@\r@\x8d\x18\x18\x18\x18\x18";  // the 0x40 rule and a run of CANs
     const uint8_t ends[] = {ZCRCE, ZCRCG, ZCRCQ, ZCRCW};
     for (int crc32 = 0; crc32 < 2; ++crc32) {
-        for (int escapeAll = 0; escapeAll < 2; ++escapeAll) {
+        for (int escapeAll = 0; escapeAll < 4; ++escapeAll) {
+            // 2 and 3: the same, read one byte at a time instead of in runs.
+            const bool blockReads = escapeAll < 2;
             for (uint8_t end : ends) {
                 Rig w;
                 w.frames.UseCrc32 = crc32;
-                w.frames.EscapeAll = escapeAll;
+                w.frames.EscapeAll = escapeAll & 1;
                 w.frames.zsbhdr(ZDATA, ZHeader{});
                 w.frames.zsdata(reinterpret_cast<const uint8_t*>(all.data()), static_cast<int>(all.size()), end);
-                if (escapeAll) {
+                if (escapeAll & 1) {
                     for (std::size_t i = 5; i < w.host.Output.size(); ++i) {
                         const auto c = static_cast<uint8_t>(w.host.Output[i]);
                         EXPECT_TRUE((c & 0x60) || c == ZDLE || (end == ZCRCW && i + 1 == w.host.Output.size()))
@@ -142,7 +161,8 @@ TEST(ZmodemSubpackets, RoundTripAllBytesBothChecksAndEscapeModes)
                     }
                 }
                 Rig r;
-                r.frames.EscapeAll = escapeAll;
+                r.frames.EscapeAll = escapeAll & 1;
+                r.host.BlockReads = blockReads;
                 r.host.Input = w.host.Output;
                 ZHeader h{};
                 ASSERT_EQ(r.frames.zgethdr(h, false), ZDATA);
@@ -187,6 +207,30 @@ TEST(ZmodemSubpackets, ReaderFailures)
         uint8_t buf[256];
         EXPECT_EQ(r.frames.zrdata(buf, c.max), c.result) << c.what;
         EXPECT_TRUE(r.host.SawMessage(c.message)) << c.what;
+    }
+}
+
+TEST(ZmodemSending, SubpacketDataGoesOutAsByteWiseSendingWould)
+{
+    // The block escape against zsendbyte, byte for byte, in both modes; "@" and CR meet
+    // across the 1024-byte pieces the data is escaped in, and across two calls.
+    std::string data;
+    for (int i = 0; i < 3000; ++i)
+        data += static_cast<char>((i * 131 + 7) & 0xFF);
+    data[1023] = '@';
+    data[1024] = '\r';
+    data[2047] = '@';
+    data[2048] = static_cast<char>(0x8D);
+    data.back() = '@';
+    for (int escapeAll = 0; escapeAll < 2; ++escapeAll) {
+        Rig bytewise, block;
+        bytewise.frames.EscapeAll = block.frames.EscapeAll = escapeAll;
+        for (char c : data + "\r")
+            bytewise.frames.zsendbyte(static_cast<uint8_t>(c));
+        block.frames.zsdataBegin();
+        block.frames.zsdataPart(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int>(data.size()));
+        block.frames.zsdataPart(reinterpret_cast<const uint8_t*>("\r"), 1);
+        EXPECT_EQ(block.host.Output, bytewise.host.Output) << escapeAll;
     }
 }
 

@@ -44,6 +44,17 @@ public:
             throw std::runtime_error("engine keeps reading a silent line");
         return Default;
     }
+    // The scripted input is "already received": the engines may take it in runs, as
+    // over a real line, unless a test wants every byte read singly.
+    bool BlockReads = true;
+    int PeekInput(const uint8_t*& data) override
+    {
+        if (!BlockReads || InputPos >= Input.size())
+            return 0;
+        data = reinterpret_cast<const uint8_t*>(Input.data()) + InputPos;
+        return static_cast<int>(Input.size() - InputPos);
+    }
+    void TakeInput(int n) override { InputPos = std::min(Input.size(), InputPos + static_cast<std::size_t>(n)); }
     int InCount() override { return ReportWaiting ? static_cast<int>(Input.size() - InputPos) : 0; }
     void SendBreak() override {}
     void Unget(const uint8_t* bytes, int n) override

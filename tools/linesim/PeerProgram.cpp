@@ -20,13 +20,14 @@ PeerProgram::~PeerProgram()
         ::close(m_err);
 }
 
-bool PeerProgram::Start(LineSimulator& line, int side, const std::vector<std::string>& argv, const std::string& dir)
+bool PeerProgram::Start(LineSimulator& line, int side, const std::vector<std::string>& argv, const std::string& dir,
+                        bool outputPipe)
 {
     int errPipe[2];
     if (argv.empty() || ::pipe2(errPipe, O_CLOEXEC) != 0)
         return false;
     const std::string device = side == 0 ? line.PathA() : line.PathB();
-    const int output = line.PeerOutputPipe(side);
+    const int output = outputPipe ? line.PeerOutputPipe(side) : -1;
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

@@ -18,7 +18,10 @@ public:
     PeerProgram& operator=(const PeerProgram&) = delete;
 
     // argv[0] is looked up in PATH; the program runs in `dir`. False when it could not start.
-    bool Start(LineSimulator& line, int side, const std::vector<std::string>& argv, const std::string& dir);
+    // Without `outputPipe` the program's output goes to the device too (a program that
+    // opens the line itself by its path and leaves its standard streams alone).
+    bool Start(LineSimulator& line, int side, const std::vector<std::string>& argv, const std::string& dir,
+               bool outputPipe = true);
     void Signal(int sig);
     // Waits (killing it after timeoutMs); the exit status, 128 + signal, or -1 when killed.
     int Wait(int timeoutMs);

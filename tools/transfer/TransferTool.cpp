@@ -41,6 +41,8 @@ public:
     }
     void WaitForEnd(int) override {}
     void Close() override {}
+    // The tool has no sound: the program ends as soon as the transfer does.
+    bool Audible() const override { return false; }
     void FileDone(const std::string& line) override { std::fprintf(m_err, "%s\n", line.c_str()); }
 
 private:
@@ -92,7 +94,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a)
                 return "--rate needs a number";
             char* end = nullptr;
             a.Rate = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end || a.Rate <= 0 || a.Rate > 4000000)
+            if (text.empty() || *end || a.Rate <= 0 || a.Rate > 1000000000)
                 return "bad rate " + text;
         } else if (arg == "--verbose" || arg == "-v") {
             a.Verbose = true;

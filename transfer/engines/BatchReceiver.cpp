@@ -3,6 +3,9 @@
 #include "transfer/engines/Crc.h"
 #include "transfer/engines/XmodemBlocks.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace yax {
 
 namespace {
@@ -14,7 +17,7 @@ constexpr long kUnknownLength = 2000000000L;
 BatchReceiver::BatchReceiver(EngineHost& host, const EngineSettings& settings)
     : EngineBase(host, settings), m_frames(*this), m_zmodem(*this, m_frames)
 {
-    m_frames.ReceiveTimeout = 100;
+    m_frames.ReceiveTimeout = settings.HeaderTimeout > 0 ? settings.HeaderTimeout : 100;
 }
 
 int BatchReceiver::Run(const std::string& path)
@@ -119,12 +122,21 @@ int BatchReceiver::ReceiveBlock(uint8_t* buf, int firstTimeout)
             if (!timedOut && n + m != 255) {
                 ReportErrorId(9755);
             } else if (!timedOut) {
-                for (int i = 0; i < length && !timedOut; ++i) {
+                for (int i = 0; i < length && !timedOut;) {
+                    // What has arrived of the block is taken at once.
+                    const uint8_t* in = nullptr;
+                    const int at = std::min(m_host.PeekInput(in), length - i);
+                    if (at > 0) {
+                        std::memcpy(buf + i, in, static_cast<std::size_t>(at));
+                        m_host.TakeInput(at);
+                        i += at;
+                        continue;
+                    }
                     const int d = m_host.ReadLine(100);
                     if (d < 0)
                         timedOut = true;
                     else
-                        buf[i] = static_cast<uint8_t>(d);
+                        buf[i++] = static_cast<uint8_t>(d);
                 }
                 bool good = false;
                 if (!timedOut && m_crc) {

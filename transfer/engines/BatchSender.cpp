@@ -11,7 +11,7 @@ namespace yax {
 BatchSender::BatchSender(EngineHost& host, const EngineSettings& settings)
     : EngineBase(host, settings), m_frames(*this), m_zmodem(*this, m_frames)
 {
-    m_frames.ReceiveTimeout = 150;
+    m_frames.ReceiveTimeout = settings.HeaderTimeout > 0 ? settings.HeaderTimeout : 150;
 }
 
 int BatchSender::Run(const std::vector<std::string>& files, int* cantOpen)
@@ -244,8 +244,8 @@ int BatchSender::SendBlock(const uint8_t* buf, int number, int length)
 {
     for (int attempt = 0; attempt < 6; ++attempt) {
         SetRetryCount(attempt);
-        for (uint8_t b : BuildXmodemBlock(buf, length, number, m_crc))
-            m_host.SendLine(b);
+        const auto block = BuildXmodemBlock(buf, length, number, m_crc);
+        m_host.SendBytes(block.data(), static_cast<int>(block.size()));
         m_host.FlushMo();
         if (m_streaming) {
             m_firstBlock = false;

@@ -38,6 +38,19 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table()
 inline constexpr auto kCrc16Table = MakeCrc16Table();
 inline constexpr auto kCrc32Table = MakeCrc32Table();
 
+// Tables k = 1..3 of the four-bytes-a-step CRC-32: the table step applied k more times.
+constexpr std::array<std::array<uint32_t, 256>, 4> MakeCrc32Slices()
+{
+    std::array<std::array<uint32_t, 256>, 4> t{};
+    t[0] = MakeCrc32Table();
+    for (int k = 1; k < 4; ++k)
+        for (int i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
+}
+
+inline constexpr auto kCrc32Slices = MakeCrc32Slices();
+
 } // namespace crcdetail
 
 constexpr uint16_t Crc16Update(uint16_t crc, uint8_t byte)
@@ -53,6 +66,10 @@ constexpr uint32_t Crc32Update(uint32_t crc, uint8_t byte)
 
 // The value a CRC-32 running over data and its own four check bytes ends on.
 constexpr uint32_t kCrc32Residue = 0xDEBB20E3u;
+
+// The running CRC-32 (no final complement) over a block, four bytes a table step: the
+// same value as Crc32Update for each byte.
+uint32_t Crc32Block(uint32_t crc, const uint8_t* data, std::size_t n);
 
 uint16_t Crc16(const uint8_t* data, std::size_t n, uint16_t crc = 0);
 uint32_t Crc32(const uint8_t* data, std::size_t n);  // with the final complement

@@ -82,18 +82,30 @@ void DescriptorHost::SendLine(uint8_t byte)
         FlushMo();
 }
 
+void DescriptorHost::SendBytes(const uint8_t* bytes, int n)
+{
+    if (n <= 0)
+        return;
+    m_out.insert(m_out.end(), bytes, bytes + n);
+    if (m_out.size() >= kOutputHalf)
+        FlushMo();
+}
+
 void DescriptorHost::FlushMo()
 {
     std::size_t done = 0;
+    // A line that takes nothing for 10 s (held back for good) is treated as gone.
+    auto giveUp = Clock::now() + std::chrono::seconds(10);
     while (done < m_out.size()) {
         const ssize_t n = ::write(m_fd, m_out.data() + done, m_out.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            giveUp = Clock::now() + std::chrono::seconds(10);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EAGAIN) {
+        if (n < 0 && errno == EAGAIN && Clock::now() < giveUp) {
             pollfd p{m_fd, POLLOUT, 0};
             ::poll(&p, 1, 1000);
             continue;
@@ -187,6 +199,19 @@ int DescriptorHost::ReadLine(int tenths)
         if (left <= 0)
             return kLineTimeout;
     }
+}
+
+int DescriptorHost::PeekInput(const uint8_t*& data)
+{
+    if (m_inPos >= m_in.size() && !Fill(0))
+        return 0;
+    data = m_in.data() + m_inPos;
+    return static_cast<int>(m_in.size() - m_inPos);
+}
+
+void DescriptorHost::TakeInput(int n)
+{
+    m_inPos = std::min(m_in.size(), m_inPos + static_cast<std::size_t>(std::max(n, 0)));
 }
 
 int DescriptorHost::InCount()

@@ -41,9 +41,12 @@ public:
     const std::string& FileError() const { return m_fileError; }
 
     void SendLine(uint8_t byte) override;
+    void SendBytes(const uint8_t* bytes, int n) override;
     void FlushMo() override;
     void PurgeLine() override;
     int ReadLine(int tenths) override;
+    int PeekInput(const uint8_t*& data) override;
+    void TakeInput(int n) override;
     int InCount() override;
     void SendBreak() override;
     void Pause(int ms) override;

@@ -34,6 +34,9 @@ struct EngineSettings {
     bool Streaming = false;     // "g": a receiver asks for the streaming form
     long Baud = 115200;
     bool Send = true;
+    // How long a ZMODEM side waits for a header, in tenths of a second; 0 = the
+    // protocol's own (10 s receiving, 15 s sending). Tests shorten it.
+    int HeaderTimeout = 0;
 
     // "sx", "sb", "sz", "rx", "rb", "rz" and a flag word such as "-bkv".
     static EngineSettings FromArguments(const std::string& invocation, const std::string& flags, long baud);

@@ -31,12 +31,28 @@ public:
 
     // ---- Line layer.
     virtual void SendLine(uint8_t byte) = 0;
+    // Queues n bytes as n SendLine calls would, in one call (a subpacket or a block).
+    virtual void SendBytes(const uint8_t* bytes, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            SendLine(bytes[i]);
+    }
     virtual void FlushMo() = 0;
     virtual void PurgeLine() = 0;
     // The next received byte within the given tenths of a second, or kLineTimeout.
     virtual int ReadLine(int tenths) = 0;
     // Bytes received and not yet read.
     virtual int InCount() = 0;
+    // The bytes ReadLine would deliver next that are already here, as one block, without
+    // taking them and without waiting: points data at them and returns how many (0 when
+    // none are at hand; ReadLine then waits as usual). TakeInput takes the first n of
+    // them, as n ReadLine calls would. The engines read runs of plain data this way.
+    virtual int PeekInput(const uint8_t*& data)
+    {
+        (void)data;
+        return 0;
+    }
+    virtual void TakeInput(int n) { (void)n; }
     virtual void SendBreak() = 0;
     virtual void Pause(int ms) = 0;
     // Flushes and waits until at most `bytes` of what was sent are still queued

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -33,6 +34,11 @@ public:
         sendline(byte);
         ++m_unpaced;
     }
+    void SendBytes(const uint8_t* bytes, int n) override
+    {
+        SendLineBytes(bytes, n);
+        m_unpaced += n;
+    }
     void FlushMo() override
     {
         flushmo();
@@ -41,6 +47,8 @@ public:
     void PurgeLine() override { purgeline(); }
     void Unget(const uint8_t* bytes, int n) override { PortUnget(bytes, n); }
     int ReadLine(int tenths) override { return readline(tenths); }
+    int PeekInput(const uint8_t*& data) override { return PeekLine(data); }
+    void TakeInput(int n) override { TakeLine(n); }
     int InCount() override { return PortInCount(); }
     void SendBreak() override
     {
@@ -57,27 +65,18 @@ public:
     void DrainOutput(int bytes) override
     {
         FlushMo();
+        const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
         for (int rounds = 0; rounds < 2000; ++rounds) {
             int queued = 0;
-            if (!m_trustOutQueue || PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
-                queued = 0;
-            // A device whose reported queue does not move for a while is not believed
-            // again (a pseudo-terminal can report bytes that never leave).
-            if (queued > 0 && queued == m_lastOutQueue) {
-                if (++m_outQueueStuck > 50) {
-                    m_trustOutQueue = false;
-                    queued = 0;
-                }
-            } else {
-                m_outQueueStuck = 0;
-            }
-            m_lastOutQueue = queued;
-            const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
             if (baud > 0) {
                 const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now());
                 if (ahead.count() > 0)
-                    queued = std::max<int>(queued, static_cast<int>(ahead.count() * baud / 10'000'000LL));
+                    queued = static_cast<int>(ahead.count() * baud / 10'000'000LL);
             }
+            // The device's own count matters only when the account by the bit rate
+            // would let the sender go on (flow control can hold a line back).
+            if (queued <= bytes)
+                queued = std::max(queued, DeviceQueue());
             if (queued <= bytes || PortInCount() > 0)
                 return;
             const long us = (queued - bytes) * 10'000'000L / (baud > 0 ? baud : 115200);
@@ -99,6 +98,24 @@ public:
     }
     void Progress(EngineProgress kind, long value, const char* name) override
     {
+        // The window takes a position at most every 50 ms: the engines report one for
+        // every subpacket or block, and on a fast line formatting each would cost more
+        // than sending it. Any other report shows the last position first.
+        if (kind == EngineProgress::Position) {
+            const auto now = Clock::now();
+            if (now - m_positionShown < std::chrono::milliseconds(50)) {
+                m_pendingPosition = value;
+                return;
+            }
+            m_positionShown = now;
+            m_pendingPosition = -1;
+        } else {
+            if (m_pendingPosition >= 0)
+                TransferProgress(static_cast<int>(EngineProgress::Position), m_pendingPosition);
+            m_pendingPosition = -1;
+            if (kind == EngineProgress::Reset)
+                m_positionShown = {};
+        }
         if (kind == EngineProgress::Name)
             TransferProgressName(name ? name : "");
         else
@@ -118,6 +135,8 @@ public:
         Transfer.Input = XferOpen(name, "rb", 0);
         if (!Transfer.Input)
             return -1;
+        // Larger reads than stdio's own: a fast line takes a kilobyte a subpacket.
+        std::setvbuf(Transfer.Input, nullptr, _IOFBF, 64 * 1024);
         return SendFileSize(name);
     }
     int ReadSend(uint8_t* buf, int n) override
@@ -161,6 +180,32 @@ public:
     int CloseReceived() override { return CloseReceivedFile(); }
 
 private:
+    // What the device reports still queued for the line.
+    int DeviceQueue()
+    {
+        // Asked at most every 5 ms: what holds a line back (flow control) lasts longer,
+        // and a fast line would otherwise cost a system call for every piece sent.
+        const auto now = Clock::now();
+        if (now < m_nextDeviceAsk)
+            return m_trustOutQueue ? m_lastOutQueue : 0;
+        m_nextDeviceAsk = now + std::chrono::milliseconds(5);
+        int queued = 0;
+        if (!m_trustOutQueue || PortFd() < 0 || ::ioctl(PortFd(), TIOCOUTQ, &queued) != 0)
+            return 0;
+        // A device whose reported queue does not move for a while is not believed
+        // again (a pseudo-terminal can report bytes that never leave).
+        if (queued > 0 && queued == m_lastOutQueue) {
+            if (++m_outQueueStuck > 50) {
+                m_trustOutQueue = false;
+                queued = 0;
+            }
+        } else {
+            m_outQueueStuck = 0;
+        }
+        m_lastOutQueue = queued;
+        return queued;
+    }
+
     // What the line still has to send, by the bit rate: a pseudo-terminal or a modem
     // link does not report its queue, so the sender keeps its own account.
     void Pace()
@@ -179,6 +224,9 @@ private:
     bool m_trustOutQueue = true;
     int m_lastOutQueue = 0;
     int m_outQueueStuck = 0;
+    Clock::time_point m_nextDeviceAsk{};
+    Clock::time_point m_positionShown{};
+    long m_pendingPosition = -1;
     Clock::time_point m_lineFreeAt = Clock::now();
 };
 

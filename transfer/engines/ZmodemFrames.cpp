@@ -2,6 +2,9 @@
 
 #include "transfer/engines/Crc.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace yax {
 
 namespace {
@@ -26,6 +29,37 @@ constexpr std::array<uint8_t, 256> MakeEscapeTable()
 }
 
 constexpr auto kEscape = MakeEscapeTable();
+
+// The same rules for a whole block in one mode: kPlain, kAlways, or kCrRule (escaped
+// after an "@"); with every control character escaped nothing depends on the byte before.
+constexpr std::array<uint8_t, 256> MakeEscapeClass(bool escapeAll)
+{
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[c] = kEscape[c];
+        if (t[c] == kWhenAll || (t[c] == kCrRule && escapeAll))
+            t[c] = escapeAll ? kAlways : kPlain;
+    }
+    return t;
+}
+
+constexpr auto kEscapeClass = MakeEscapeClass(false);
+constexpr auto kEscapeClassAll = MakeEscapeClass(true);
+
+// The bytes zreadbyte hands back as they are: not ZDLE, not XON/XOFF (either parity),
+// and, when control characters are escaped, none of those either.
+constexpr std::array<bool, 256> MakePlainTable(bool escapeAll)
+{
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const int low = c & 0x7F;
+        t[c] = (c & 0x60) || (!escapeAll && c != ZDLE && low != kXon && low != kXoff);
+    }
+    return t;
+}
+
+constexpr auto kPlainIn = MakePlainTable(false);
+constexpr auto kPlainInEscaped = MakePlainTable(true);
 
 constexpr const char* kFrameNames[] = {
     "Carrier Lost", "TIMEOUT", "ERROR",
@@ -86,6 +120,36 @@ void ZFrames::zsendbyte(uint8_t c)
     }
     m_lastSent = c;
     m_host.SendLine(c);
+}
+
+template <typename Check>
+int ZFrames::EscapeInto(const uint8_t* in, int n, uint8_t* out, Check& check)
+{
+    // Most bytes go out as they are; the few that need a look take the branch. The byte
+    // before a CR is the last one written (for the "@"+CR rule).
+    const auto& table = EscapeAll ? kEscapeClassAll : kEscapeClass;
+    Check running = check;  // a local copy: the byte stores below could alias it
+    int o = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t c = in[i];
+        running.Add(c);
+        const uint8_t kind = table[c];
+        if (kind == kPlain) {
+            out[o++] = c;
+            continue;
+        }
+        const uint8_t before = o > 0 ? out[o - 1] : m_lastSent;
+        if (kind == kAlways || (before & 0x7F) == '@') {
+            out[o++] = ZDLE;
+            out[o++] = static_cast<uint8_t>(c ^ 0x40);
+        } else {
+            out[o++] = c;
+        }
+    }
+    if (o > 0)
+        m_lastSent = out[o - 1];
+    check = running;
+    return o;
 }
 
 void ZFrames::zputhex(uint8_t c)
@@ -171,23 +235,40 @@ void ZFrames::zsdataBegin()
     m_txCount = 0;
 }
 
+namespace {
+
+struct Crc16Check {
+    uint16_t Value;
+    void Add(uint8_t c) { Value = Crc16Update(Value, c); }
+};
+
+// CRC-32 goes over the block beforehand, four bytes a step.
+struct NoCheck {
+    void Add(uint8_t) {}
+};
+
+} // namespace
+
 void ZFrames::zsdataPart(const uint8_t* buf, int length)
 {
+    // The data is escaped into a buffer and handed to the line a piece at a time.
+    constexpr int kPiece = 1024;
+    uint8_t out[2 * kPiece];
     m_txCount += length;
-    if (m_txCrc32) {
-        uint32_t crc = m_txCrc;
-        for (int i = 0; i < length; ++i) {
-            zsendbyte(buf[i]);
-            crc = Crc32Update(crc, buf[i]);
+    for (int done = 0; done < length;) {
+        const int piece = std::min(kPiece, length - done);
+        int o;
+        if (m_txCrc32) {
+            m_txCrc = Crc32Block(m_txCrc, buf + done, static_cast<std::size_t>(piece));
+            NoCheck none;
+            o = EscapeInto(buf + done, piece, out, none);
+        } else {
+            Crc16Check check{static_cast<uint16_t>(m_txCrc)};
+            o = EscapeInto(buf + done, piece, out, check);
+            m_txCrc = check.Value;
         }
-        m_txCrc = crc;
-    } else {
-        uint16_t crc = static_cast<uint16_t>(m_txCrc);
-        for (int i = 0; i < length; ++i) {
-            zsendbyte(buf[i]);
-            crc = Crc16Update(crc, buf[i]);
-        }
-        m_txCrc = crc;
+        m_host.SendBytes(out, o);
+        done += piece;
     }
 }
 
@@ -477,6 +558,25 @@ int ZFrames::zrdata(uint8_t* buf, int max)
     uint32_t crc = 0xFFFFFFFFu;
     int n = 0;
     for (;;) {
+        // Plain bytes already received (no escape, no control character) go in as a
+        // run; anything else takes the byte-wise way below.
+        const uint8_t* in = nullptr;
+        const int at = std::min(m_host.PeekInput(in), max - n);
+        const auto& plain = EscapeAll ? kPlainInEscaped : kPlainIn;
+        int run = 0;
+        while (run < at && plain[in[run]])
+            ++run;
+        if (run > 0) {
+            std::memcpy(buf + n, in, static_cast<std::size_t>(run));
+            if (crc32) {
+                crc = Crc32Block(crc, in, static_cast<std::size_t>(run));
+            } else {
+                for (int i = 0; i < run; ++i)
+                    crc16 = Crc16Update(crc16, in[i]);
+            }
+            n += run;
+            m_host.TakeInput(run);
+        }
         int c = zreadbyte();
         if (c >= 0 && c <= 0xFF) {
             if (n >= max) {

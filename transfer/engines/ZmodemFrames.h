@@ -104,6 +104,10 @@ private:
     int zrhexhdr(ZHeader& hdr);
     int zrbhdr(ZHeader& hdr, bool crc32);
     void zputhex(uint8_t c);
+    // Escapes n bytes into out (room for 2n) as zsendbyte would, adding each to the
+    // check; the length written.
+    template <typename Check>
+    int EscapeInto(const uint8_t* in, int n, uint8_t* out, Check& check);
     void DebugFrame(const char* format, int type, uint32_t value);
 
     EngineBase& m_engine;

@@ -8,7 +8,8 @@ namespace {
 
 const ZHeader kZero{};
 
-// The piece of a streamed subpacket sent before the next look at the reverse channel.
+// The piece of a streamed subpacket sent before the next look at the reverse channel:
+// 256 bytes, more on a line so fast that this is less than the queue allowed ahead.
 constexpr int kSlice = 256;
 
 ZHeader Pos(uint32_t pos)
@@ -235,9 +236,10 @@ int ZmodemSender::ZSendData()
             // it (the receiver hunts for the next header anyway), so an error costs
             // about one subpacket, not everything buffered.
             bool reverse = false;
+            const int slice = std::clamp(QueueAhead(), kSlice, 1024);
             m_frames.zsdataBegin();
-            for (int off = 0; off < n && !reverse; off += kSlice) {
-                m_frames.zsdataPart(m_buf.data() + off, std::min(kSlice, n - off));
+            for (int off = 0; off < n && !reverse; off += slice) {
+                m_frames.zsdataPart(m_buf.data() + off, std::min(slice, n - off));
                 if (end == ZCRCG) {
                     m_host.DrainOutput(QueueAhead());
                     reverse = CheckReverse(&answer);
