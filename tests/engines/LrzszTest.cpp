@@ -168,7 +168,9 @@ TEST(ZmodemWithLrzsz, CancelFromOurSideStopsThePeer)
 TEST(ZmodemWithLrzsz, CancelFromThePeerEndsOurTransferFailed)
 {
     EngineRig rig(Line(), Line());
-    WriteFile(rig.PeerDir() + "/big.bin", RandomBytes(300000, 12));
+    // Far more than the line carries before the deadline below (about 87 s at the
+    // rate), so ending in time shows the cancel was taken, even on a loaded machine.
+    WriteFile(rig.PeerDir() + "/big.bin", RandomBytes(1000000, 12));
     rig.StartPeer({"sz", "-q", "big.bin"});
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -179,7 +181,7 @@ TEST(ZmodemWithLrzsz, CancelFromThePeerEndsOurTransferFailed)
     killer.join();
     rig.WaitPeer();
     EXPECT_EQ(rc, 128);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45));
 }
 
 // ---- XMODEM and YMODEM.
