@@ -67,6 +67,8 @@ typedef struct PipHost {
     int (*getByte)(void);                         /* 0..255, or PIP_NO_BYTE */
     int (*getByteWait)(int tenths);               /* waits up to tenths/10 s, pumping
                                                      messages; PIP_NO_BYTE on time-out */
+    /* The two send services return 0 when everything went out, 1 when the line held
+       some of it back too long (it is still open), -1 when there is no line. */
     int (*putByte)(int ch);
     int (*write)(const char* data, int len);      /* len -1 = up to NUL */
     int (*unget)(const char* data, int n);        /* push back in front of the input */

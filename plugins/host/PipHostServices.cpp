@@ -69,10 +69,20 @@ int ServiceGetByte(void) { return PortGetByte(); }
 
 int ServiceGetByteWait(int tenths) { return PortGetByteWait(tenths < 0 ? 0 : tenths); }
 
+// A line that held the bytes back past the driver's write time-out (XOFF, CTS, a peer
+// or machine that is slow for a moment) is still there: the plug-in's protocol resends
+// what did not arrive. Only a line that is gone is final for the plug-in.
+int SendResult(int error)
+{
+    if (error == 0)
+        return 0;
+    return PortIsOpen() ? 1 : -1;
+}
+
 int ServicePutByte(int ch)
 {
     const uint8_t byte = static_cast<uint8_t>(ch);
-    return PortWrite(&byte, 1) == 0 ? 0 : -1;
+    return SendResult(PortWrite(&byte, 1));
 }
 
 int ServiceWrite(const char* data, int len)
@@ -80,7 +90,7 @@ int ServiceWrite(const char* data, int len)
     const int n = TextLength(data, len);
     if (n == 0)
         return 0;
-    return PortWrite(data, n) == 0 ? 0 : -1;
+    return SendResult(PortWrite(data, n));
 }
 
 // More than the driver can hold in front of the input is refused as a whole: pushing

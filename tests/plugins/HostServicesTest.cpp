@@ -103,6 +103,17 @@ TEST(HostServices, SentBytesAndBreak)
     EXPECT_EQ(rig.Peer.Receive(1, 100), "");
 }
 
+TEST(HostServices, ALineThatHoldsBytesBackIsNotAGoneLine)
+{
+    PipHostRig rig;
+    ASSERT_TRUE(rig.Opened());
+    // Nobody reads the other end: its buffer fills and the driver's write times out.
+    const std::string lots(1 << 20, 'x');
+    EXPECT_EQ(rig.Host.write(lots.data(), static_cast<int>(lots.size())), 1);
+    EXPECT_TRUE(PortIsOpen());
+    EXPECT_EQ(rig.Peer.Receive(4, 2000), "xxxx") << "what went out reached the other end";
+}
+
 TEST(HostServices, ServicesFailWithoutALine)
 {
     PipHostRig rig;
