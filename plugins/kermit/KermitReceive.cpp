@@ -35,26 +35,8 @@ bool KermitSession::Receive(const char* getName)
     char state = 'R';
     std::string failText;
     for (;;) {
-        if (state == 'C') {
-            SetInfo("File transfer complete!");
-            return true;
-        }
-        if (m_lineFailed && state != 'A')
-            state = 'A';
-        if (state == 'E') {
-            SendPacket('E', m_seq, failText);
-            state = 'A';
-        }
-        if (state == 'A') {
-            SetInfo("File transfer failed!");
-            CloseFile();
-            return false;
-        }
-        if (++m_tries > m_settings.Attempts) {
-            Fail("Too many tries");
-            state = 'A';
-            continue;
-        }
+        if (const auto done = Settle(state, failText))
+            return *done;
         const ReadResult r = Read();
         if (r == ReadResult::Cancelled) {
             state = 'E';

@@ -29,26 +29,8 @@ bool KermitSession::Send(PipFileList list)
     char state = 'S';
     std::string fileHeader;
     for (;;) {
-        if (state == 'C') {
-            SetInfo("File transfer complete!");
-            return true;
-        }
-        if (m_lineFailed && state != 'A')
-            state = 'A';
-        if (state == 'E') {
-            SendPacket('E', m_seq, std::string());
-            state = 'A';
-        }
-        if (state == 'A') {
-            SetInfo("File transfer failed!");
-            CloseFile();
-            return false;
-        }
-        if (++m_tries > m_settings.Attempts) {
-            Fail("Too many tries");
-            state = 'A';
-            continue;
-        }
+        if (const auto done = Settle(state, std::string()))
+            return *done;
         bool sent = false;
         switch (state) {
         case 'S': sent = SendPacket('S', m_seq, MyInitData(), 1); break;

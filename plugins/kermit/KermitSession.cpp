@@ -190,6 +190,30 @@ bool KermitSession::EncodeNext()
     return !m_data.empty();
 }
 
+std::optional<bool> KermitSession::Settle(char& state, const std::string& errorData)
+{
+    if (state == 'C') {
+        SetInfo("File transfer complete!");
+        return true;
+    }
+    if (m_lineFailed)
+        state = 'A';
+    if (state == 'E') {
+        SendPacket('E', m_seq, errorData);
+        state = 'A';
+    }
+    if (state != 'A' && ++m_tries > m_settings.Attempts) {
+        Fail("Too many tries");
+        state = 'A';
+    }
+    if (state == 'A') {
+        SetInfo("File transfer failed!");
+        CloseFile();
+        return false;
+    }
+    return std::nullopt;
+}
+
 void KermitSession::CloseFile()
 {
     if (m_file && m_host.fileClose)

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace yax::kermit {
@@ -65,6 +66,11 @@ private:
     int NextFileByte();
     bool EncodeNext();
     void CloseFile();
+    // The common step of both state machines before each try: ends the transfer in the
+    // states 'C', 'E' and 'A' (sending the error packet with errorData in 'E') or when
+    // the line failed, and turns a try beyond the attempts into a failure. Returns the
+    // transfer's result once it has ended, nothing while it goes on.
+    std::optional<bool> Settle(char& state, const std::string& errorData);
     bool CreateFile(const std::string& remoteName);
     bool WriteData(const uint8_t* data, int n);
     std::string ModeText(bool transmit) const;
