@@ -5,6 +5,8 @@
 #include "tests/capture/CaptureFixture.h"
 
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <sys/resource.h>
 #include <filesystem>
@@ -27,6 +29,23 @@ using Requests = std::vector<std::pair<int, int>>;
 class CaptureTest : public test::CaptureFixture {};
 
 #if !defined(__SANITIZE_ADDRESS__)
+// From this size on, allocations without exceptions fail (set only in death-test
+// children). A limit on the address space alone cannot promise that a block the size
+// of the default buffer is not had: the heap may still hold that much free.
+std::atomic<std::size_t> failAllocationsFrom{SIZE_MAX};
+} // namespace
+} // namespace yax
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    if (n >= yax::failAllocationsFrom.load())
+        return nullptr;
+    return std::malloc(n ? n : 1);
+}
+
+namespace yax {
+namespace {
+
 // The address space of the process now, in bytes.
 std::size_t AddressSpaceInUse()
 {
@@ -73,9 +92,7 @@ TEST_F(CaptureTest, WithoutMemoryForAnyBufferTheProgramGoesOnWithoutACapture)
     EXPECT_EXIT(
         {
             CaptureFree();
-            struct rlimit limit {};
-            limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + 64 * 1024;
-            ::setrlimit(RLIMIT_AS, &limit);
+            failAllocationsFrom = 64 * 1024;
             Opt.CaptureSizeK = 65536;
             CaptureResize();
             CaptureAppend("lost\r\n", -1);
