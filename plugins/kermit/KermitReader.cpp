@@ -4,6 +4,8 @@
 #include "plugins/kermit/KermitPacket.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace yax::kermit {
 
@@ -28,35 +30,33 @@ bool Printable(int c)
     return c >= 32 && c <= 126;
 }
 
-} // namespace
-
-ReadResult ReadPacket(ByteSource& source, int checkType, bool sevenBit, Packet& packet)
+// Reads n bytes of a packet; anything but Got::Byte stops the packet.
+Got ReadBytes(ByteSource& source, bool sevenBit, uint8_t* into, int n)
 {
-    int byte = 0;
-    // Skip everything up to the packet mark.
-    for (;;) {
+    for (int i = 0; i < n; ++i) {
+        int byte = 0;
         const Got got = Next(source, sevenBit, byte);
-        if (got == Got::Nothing)
-            return ReadResult::Nothing;
-        if (got == Got::Cancelled)
-            return ReadResult::Cancelled;
-        if (got == Got::Soh)
-            break;
+        if (got != Got::Byte)
+            return got;
+        into[i] = static_cast<uint8_t>(byte);
     }
-restart:
+    return Got::Byte;
+}
+
+ReadResult Stopped(Got got)
+{
+    return got == Got::Cancelled ? ReadResult::Cancelled : ReadResult::Nothing;
+}
+
+// One packet after its mark; nothing when a new mark comes first and the packet starts
+// again there.
+std::optional<ReadResult> ReadAfterMark(ByteSource& source, int checkType, bool sevenBit, Packet& packet)
+{
     packet.Length = 0;
     packet.Data[0] = 0;
     uint8_t header[6];
-    for (int i = 0; i < 3; ++i) {
-        const Got got = Next(source, sevenBit, byte);
-        if (got == Got::Nothing)
-            return ReadResult::Nothing;
-        if (got == Got::Cancelled)
-            return ReadResult::Cancelled;
-        if (got == Got::Soh)
-            goto restart;
-        header[i] = static_cast<uint8_t>(byte);
-    }
+    if (const Got got = ReadBytes(source, sevenBit, header, 3); got != Got::Byte)
+        return got == Got::Soh ? std::nullopt : std::optional(Stopped(got));
     if (!Printable(header[0]) || header[1] < 32 || header[1] > 32 + 63 || !Printable(header[2]))
         return ReadResult::BadPacket;
     const int len = unchar(header[0]);
@@ -69,16 +69,8 @@ restart:
     int headerLength = 3;
     int dataLength = 0;
     if (len == 0) {
-        for (int i = 3; i < 6; ++i) {
-            const Got got = Next(source, sevenBit, byte);
-            if (got == Got::Nothing)
-                return ReadResult::Nothing;
-            if (got == Got::Cancelled)
-                return ReadResult::Cancelled;
-            if (got == Got::Soh)
-                goto restart;
-            header[i] = static_cast<uint8_t>(byte);
-        }
+        if (const Got got = ReadBytes(source, sevenBit, header + 3, 3); got != Got::Byte)
+            return got == Got::Soh ? std::nullopt : std::optional(Stopped(got));
         headerLength = 6;
         if (!Printable(header[3]) || !Printable(header[4]) || !Printable(header[5]))
             return ReadResult::BadPacket;
@@ -92,27 +84,10 @@ restart:
     }
     if (dataLength < 0 || dataLength > kMaxData)
         return ReadResult::BadPacket;
-    for (int i = 0; i < dataLength; ++i) {
-        const Got got = Next(source, sevenBit, byte);
-        if (got == Got::Nothing)
-            return ReadResult::Nothing;
-        if (got == Got::Cancelled)
-            return ReadResult::Cancelled;
-        if (got == Got::Soh)
-            goto restart;
-        packet.Data[i] = static_cast<uint8_t>(byte);
-    }
     uint8_t received[3];
-    for (int i = 0; i < check; ++i) {
-        const Got got = Next(source, sevenBit, byte);
-        if (got == Got::Nothing)
-            return ReadResult::Nothing;
-        if (got == Got::Cancelled)
-            return ReadResult::Cancelled;
-        if (got == Got::Soh)
-            goto restart;
-        received[i] = static_cast<uint8_t>(byte);
-    }
+    for (auto [into, n] : {std::pair{packet.Data, dataLength}, std::pair{received, check}})
+        if (const Got got = ReadBytes(source, sevenBit, into, n); got != Got::Byte)
+            return got == Got::Soh ? std::nullopt : std::optional(Stopped(got));
     packet.Length = dataLength;
     packet.Data[dataLength] = 0;
     // The check covers LEN through the data: the header and data are apart in memory.
@@ -124,6 +99,24 @@ restart:
     if (std::memcmp(computed, received, static_cast<std::size_t>(check)) != 0)
         return ReadResult::BadPacket;
     return ReadResult::Packet;
+}
+
+} // namespace
+
+ReadResult ReadPacket(ByteSource& source, int checkType, bool sevenBit, Packet& packet)
+{
+    // Skip everything up to the packet mark.
+    for (;;) {
+        int byte = 0;
+        const Got got = Next(source, sevenBit, byte);
+        if (got == Got::Nothing || got == Got::Cancelled)
+            return Stopped(got);
+        if (got == Got::Soh)
+            break;
+    }
+    for (;;)
+        if (const auto result = ReadAfterMark(source, checkType, sevenBit, packet))
+            return *result;
 }
 
 } // namespace yax::kermit
