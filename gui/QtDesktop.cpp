@@ -41,6 +41,8 @@ constexpr int kIntroPanel = 10700;
 // Less than this in one receive pass is a line trickling (about 1 Mbit/s at the
 // 10-ms poll); more is read at once.
 constexpr uint64_t kTrickleBytes = 1024;
+// The receive poll's rate while the line delivers (SetPollRate).
+constexpr int kShortPollMs = 10;
 
 } // namespace
 
@@ -63,7 +65,7 @@ QtDesktop* current = nullptr;
 
 int QtDesktop::ShortPollDueMs()
 {
-    if (!current || current->m_pollMs <= 0 || current->m_pollMs > 10 || !current->m_timers[0].isActive() ||
+    if (!current || current->m_pollMs <= 0 || current->m_pollMs > kShortPollMs || !current->m_timers[0].isActive() ||
         (current->m_lineNotifier && current->m_lineNotifier->isEnabled()))
         return -1;
     return current->m_timers[0].remainingTime();
@@ -225,7 +227,8 @@ void QtDesktop::PollLine(bool notified)
     // its next picture anyway, and a wakeup for every few bytes would cost more than
     // handling them. A line that delivers much at once is read as soon as it does.
     const uint64_t after = PortBytesRead();
-    const bool trickle = gotBytes && after > before && after - before < kTrickleBytes && !PortBytesBuffered();
+    const bool trickle = gotBytes && after > before && after - before < kTrickleBytes && !PortBytesBuffered() &&
+                         m_pollMs > 0 && m_pollMs <= kShortPollMs;
     if (m_lineNotifier && notified && (!gotBytes || trickle)) {
         m_lineNotifier->setEnabled(false);
     } else if (m_lineNotifier && !notified && !m_lineNotifier->isEnabled()) {
