@@ -83,9 +83,12 @@ protected:
     bool event(QEvent* event) override
     {
         const bool done = QPushButton::event(event);
-        // The style's polish makes buttons see through again.
+        // The style's polish makes buttons see through again; another style draws
+        // another frame.
         if (event->type() == QEvent::Polish)
             setAttribute(Qt::WA_OpaquePaintEvent);
+        else if (event->type() == QEvent::StyleChange)
+            m_bevel = QPixmap();
         return done;
     }
 
