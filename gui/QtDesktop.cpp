@@ -15,6 +15,7 @@
 #include "gui/notebook/SettingsNotebook.h"
 #include "gui/phone/PhoneDialogs.h"
 #include "gui/status/WindowStrips.h"
+#include "gui/terminal/TerminalView.h"
 #include "serial/Port.h"
 
 #include <QApplication>
@@ -37,6 +38,11 @@ constexpr int kCmdHelpUsing = 8122;
 constexpr int kCmdAbout = 8124;
 constexpr int kMainWindowPanel = 1000;
 constexpr int kIntroPanel = 10700;
+// Less than this in one receive pass is a line trickling (about 1 Mbit/s at the
+// 10-ms poll); more is read at once.
+constexpr uint64_t kTrickleBytes = 1024;
+// The receive poll's rate while the line delivers (SetPollRate).
+constexpr int kShortPollMs = 10;
 
 } // namespace
 
@@ -53,9 +59,23 @@ int HelpPanelOfCommand(int cmd)
     }
 }
 
+namespace {
+QtDesktop* current = nullptr;
+} // namespace
+
+int QtDesktop::ShortPollDueMs()
+{
+    if (!current || current->m_pollMs <= 0 || current->m_pollMs > kShortPollMs || !current->m_timers[0].isActive() ||
+        (current->m_lineNotifier && current->m_lineNotifier->isEnabled()))
+        return -1;
+    return current->m_timers[0].remainingTime();
+}
+
 QtDesktop::QtDesktop()
     : m_helpDir(HelpDirectory())
 {
+    current = this;
+    TerminalView::SetLinePollQuery(&QtDesktop::ShortPollDueMs);
     connect(&m_timers[0], &QTimer::timeout, this, [this] { PollLine(false); });
     for (int i = 1; i < 4; ++i) {
         const int id = i + 1;
@@ -75,7 +95,13 @@ QtDesktop::QtDesktop()
     m_timers[2].setSingleShot(true);
 }
 
-QtDesktop::~QtDesktop() = default;
+QtDesktop::~QtDesktop()
+{
+    if (current == this) {
+        current = nullptr;
+        TerminalView::SetLinePollQuery(nullptr);
+    }
+}
 
 void QtDesktop::AttachMainWindow(MainWindow* window)
 {
@@ -192,16 +218,24 @@ void QtDesktop::WatchLine()
 
 void QtDesktop::PollLine(bool notified)
 {
+    const uint64_t before = PortBytesRead();
     TimerTick(1);
     // The receive poll counts the polls that found nothing.
     const bool gotBytes = PollIdleCount == 0;
-    if (m_lineNotifier && notified && !gotBytes) {
+    // A line that trickles (a serial line at its rate delivers a few bytes at a time)
+    // is read by the 10-ms poll instead of at each arrival: the window shows them at
+    // its next picture anyway, and a wakeup for every few bytes would cost more than
+    // handling them. A line that delivers much at once is read as soon as it does.
+    const uint64_t after = PortBytesRead();
+    const bool trickle = gotBytes && after > before && after - before < kTrickleBytes && !PortBytesBuffered() &&
+                         m_pollMs > 0 && m_pollMs <= kShortPollMs;
+    if (m_lineNotifier && notified && (!gotBytes || trickle)) {
         m_lineNotifier->setEnabled(false);
     } else if (m_lineNotifier && !notified && !m_lineNotifier->isEnabled()) {
-        // The notifier takes over again once the line delivers bytes, or is quiet (not
-        // readable, not hung up) with no transfer reading it.
+        // The notifier takes over again once the line delivers much at once, or is
+        // quiet (not readable, not hung up) with no transfer reading it.
         pollfd p{m_lineFd, POLLIN, 0};
-        if (gotBytes || (!TransferActive && ::poll(&p, 1, 0) == 0))
+        if ((gotBytes && !trickle) || (!gotBytes && !TransferActive && ::poll(&p, 1, 0) == 0))
             m_lineNotifier->setEnabled(true);
     }
     WatchLine();

@@ -39,6 +39,10 @@ public:
     MainWindow* Main() const { return m_main; }
     // Whether the program was asked to end.
     bool QuitRequested() const { return m_quit; }
+    // Milliseconds to the next read of a line that trickles (read by the short poll
+    // instead of its notifier), or -1 when the line is not read that way; the terminal
+    // paints in that poll's wakeup instead of one of its own.
+    static int ShortPollDueMs();
 
     // The one road of every command.
     void RunCommand(int cmd, int arg, const std::optional<std::string>& ptr);

@@ -69,6 +69,9 @@ void PortTakeReceived(int n);
 // Whether bytes already read from the line wait in the driver (pushed back or in the
 // receive buffer): no readiness of the descriptor announces those.
 bool PortBytesBuffered();
+// The bytes read from the line so far (the serial report's count): the difference over
+// a receive pass tells how much the line delivered in it.
+uint64_t PortBytesRead();
 // Bytes that PortGetByte would deliver now: pushed back, buffered and queued.
 int PortInCount();
 bool PortByteReady();

@@ -156,6 +156,8 @@ bool PortBytesBuffered()
     return ThePort.Fd >= 0 && (ThePort.PushCount > 0 || ThePort.RxPos < ThePort.RxFill);
 }
 
+uint64_t PortBytesRead() { return ThePort.Counted.Rx; }
+
 int PortInCount()
 {
     if (ThePort.Fd < 0)

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -44,6 +45,90 @@ protected:
 
 QString Q(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 
+// The clock's date and time and the LEDs: a label that covers its whole rectangle with
+// the strip's colour, so that a new text (the time, once a second) or picture (a lamp
+// that follows the line) repaints the label alone and not the strip behind it.
+class StatusLabel : public QLabel {
+public:
+    explicit StatusLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().color(QPalette::Window));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+// A settings button of the line. The timer's text changes once a second while the
+// connection timer runs: the button keeps its frame (drawn over the strip's colour) as
+// a picture for its state and size and draws only the text anew, and it covers its
+// rectangle itself so that the strip behind it is not repainted.
+class StatusButton : public QPushButton {
+public:
+    explicit StatusButton(QWidget* parent)
+        : QPushButton(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool done = QPushButton::event(event);
+        // The style's polish makes buttons see through again; another style draws
+        // another frame.
+        if (event->type() == QEvent::Polish)
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        else if (event->type() == QEvent::StyleChange)
+            m_bevel = QPixmap();
+        return done;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const qreal ratio = devicePixelRatioF();
+        if (m_bevel.isNull() || m_state != option.state || m_features != option.features ||
+            m_palette != palette().cacheKey() || m_bevel.size() != size() * ratio ||
+            m_bevel.devicePixelRatio() != ratio) {
+            m_bevel = QPixmap(size() * ratio);
+            m_bevel.setDevicePixelRatio(ratio);
+            m_bevel.fill(palette().color(QPalette::Window));
+            QPainter bevel(&m_bevel);
+            style()->drawControl(QStyle::CE_PushButtonBevel, &option, &bevel, this);
+            m_state = option.state;
+            m_features = option.features;
+            m_palette = palette().cacheKey();
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_bevel);
+        QStyleOptionButton label = option;
+        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+
+private:
+    QPixmap m_bevel;
+    QStyle::State m_state;
+    QStyleOptionButton::ButtonFeatures m_features;
+    qint64 m_palette = 0;
+};
+
 } // namespace
 
 void StatusLine::SetScriptRunningQuery(std::function<bool()> query) { scriptRunning = std::move(query); }
@@ -57,7 +142,7 @@ StatusLine::StatusLine(QWidget* parent)
     AddButton(CmdJumpEmulation, EmulationText, QStringLiteral("VT102"));
     AddButton(CmdJumpTiming, TimerText, QStringLiteral("W2:WW 000.00"));
     for (int i = 0; i < 4; ++i) {
-        auto* led = new QLabel(this);
+        auto* led = new StatusLabel(this);
         led->setObjectName(QString::number(kFirstLed + i));
         led->setGeometry(m_x, (StripHeight() - kLedSize) / 2, kLedSize, kLedSize);
         led->hide();
@@ -80,12 +165,14 @@ int StatusLine::StripHeight() const
 void StatusLine::Place(QWidget* widget, int width)
 {
     widget->setGeometry(m_x, 3, width, StripHeight() - 6);
+    // A fixed size: a new text asks no layout of the line.
+    widget->setFixedSize(width, StripHeight() - 6);
     m_x += width + kSpacing;
 }
 
 void StatusLine::AddButton(int id, int text, const QString& widest)
 {
-    auto* button = new QPushButton(this);
+    auto* button = new StatusButton(this);
     button->setObjectName(QString::number(id));
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, this, [this, id] { Forward(id); });
@@ -111,7 +198,7 @@ void StatusLine::AddLog()
 
 void StatusLine::AddLabel(int id, int text, const QString& widest)
 {
-    auto* label = new QLabel(this);
+    auto* label = new StatusLabel(this);
     label->setObjectName(QString::number(id));
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);

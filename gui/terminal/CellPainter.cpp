@@ -7,7 +7,7 @@
 
 #include <QPainter>
 
-#include <cstring>
+#include <algorithm>
 
 namespace yax::gui {
 
@@ -22,15 +22,21 @@ CellPalette ScreenPalette()
 }
 
 CellPainter::CellPainter(FontCell cell, const CodePageMap& codePage, const CellPalette& palette)
-    : m_cell(cell), m_codePage(codePage), m_font(CellFont(cell)), m_palette(palette), m_cache(256 * 256)
+    : m_cell(cell), m_codePage(codePage), m_font(CellFont(cell)), m_palette(palette), m_cache(256 * 256),
+      m_pixels(256 * 256, nullptr)
 {
 }
 
 const QImage& CellPainter::CellImage(uint8_t ch, uint8_t attr)
 {
-    QImage& image = m_cache[attr * 256 + ch];
-    if (image.isNull())
+    const int key = attr * 256 + ch;
+    QImage& image = m_cache[key];
+    if (image.isNull()) {
+        // Drawn as RGB32 with lines of exactly one cell, so that a row copies them
+        // line by line.
         image = Draw(ch, attr);
+        m_pixels[key] = reinterpret_cast<const QRgb*>(image.constBits());
+    }
     return image;
 }
 
@@ -72,16 +78,18 @@ QImage CellPainter::Draw(uint8_t ch, uint8_t attr) const
 void CellPainter::DrawRow(QImage& target, int r, const yax::Cell* cells, int n)
 {
     const int w = m_cell.Width, h = m_cell.Height;
-    const std::size_t cellBytes = static_cast<std::size_t>(w) * 4;
-    const auto targetLine = static_cast<std::size_t>(target.bytesPerLine());
-    uchar* row = target.bits() + static_cast<std::size_t>(r) * h * targetLine;
+    const auto targetLine = static_cast<std::size_t>(target.bytesPerLine()) / sizeof(QRgb);
+    QRgb* row = reinterpret_cast<QRgb*>(target.bits()) + static_cast<std::size_t>(r) * h * targetLine;
     for (int c = 0; c < n; ++c) {
-        const QImage& cell = CellImage(cells[c].Ch, cells[c].Attr);
-        const uchar* from = cell.constBits();
-        const auto cellLine = static_cast<std::size_t>(cell.bytesPerLine());
-        uchar* to = row + static_cast<std::size_t>(c) * cellBytes;
-        for (int y = 0; y < h; ++y)
-            std::memcpy(to + y * targetLine, from + y * cellLine, cellBytes);
+        const int key = cells[c].Attr * 256 + cells[c].Ch;
+        const QRgb* from = m_pixels[key];
+        if (!from) {
+            CellImage(cells[c].Ch, cells[c].Attr);
+            from = m_pixels[key];
+        }
+        QRgb* to = row + static_cast<std::size_t>(c) * w;
+        for (int y = 0; y < h; ++y, from += w, to += targetLine)
+            std::copy_n(from, w, to);
     }
 }
 

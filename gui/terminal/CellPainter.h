@@ -41,6 +41,9 @@ private:
     QFont m_font;
     CellPalette m_palette;
     std::vector<QImage> m_cache;  // by attribute * 256 + character
+    // The pixels of each drawn cell image (null: not drawn yet). A row reads these
+    // rather than the images, whose data lies elsewhere in memory for each of them.
+    std::vector<const QRgb*> m_pixels;
 };
 
 // The colour of attribute colour 0-15.

@@ -43,6 +43,8 @@ constexpr qint64 kFrameMs = 16;
 // activated it.
 constexpr qint64 kActivationClickMs = 250;
 
+int (*linePollDue)() = nullptr;
+
 // The cell size the terminal draws for the one asked: that size when it renders well,
 // else the nearest one that does.
 FontCell GrantedCell(FontCell wanted)
@@ -112,6 +114,8 @@ TerminalView::TerminalView(QWidget* parent)
 }
 
 TerminalView::~TerminalView() { SetHeldKeysQuery(nullptr); }
+
+void TerminalView::SetLinePollQuery(int (*query)()) { linePollDue = query; }
 
 int TerminalView::Columns() const
 {
@@ -313,10 +317,17 @@ void TerminalView::PaintSoon()
     if (m_frameTimer.isActive() || !ChangesPending())
         return;
     const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : m_frameGap;
-    if (since >= m_frameGap)
+    if (since >= m_frameGap) {
         PaintChanges();
-    else
-        m_frameTimer.start(static_cast<int>(m_frameGap - since));
+        return;
+    }
+    // A line read by the short poll wakes the program before the picture is due, or
+    // just after: the picture waits for that wakeup rather than making one of its own.
+    const qint64 wait = m_frameGap - since;
+    const int poll = linePollDue ? linePollDue() : -1;
+    if (poll >= 0 && poll <= wait + kFrameMs / 2)
+        return;
+    m_frameTimer.start(static_cast<int>(wait));
 }
 
 void TerminalView::PaintChanges()

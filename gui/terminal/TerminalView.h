@@ -54,6 +54,10 @@ public:
     // The whole screen as drawn, without cursor and mark.
     const QImage& ScreenImage() const { return m_picture.Image(); }
 
+    // Asks how many milliseconds remain until the line is next read by the short poll
+    // that reads a trickling line (-1: it is not read that way); the desktop answers.
+    static void SetLinePollQuery(int (*query)());
+
     // The mark being made with the mouse.
     MarkKind Marking() const { return m_markKind; }
 

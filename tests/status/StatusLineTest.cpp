@@ -13,7 +13,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+
+#include <map>
 
 namespace yax::test {
 
@@ -27,6 +30,20 @@ QString Text(const QWidget* w)
         return label->text();
     return static_cast<const QAbstractButton*>(w)->text();
 }
+
+// Counts the paint events of the widgets it watches, by object name.
+class PaintCounter : public QObject {
+public:
+    std::map<QString, int> Paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints[watched->objectName()];
+        return false;
+    }
+};
 
 } // namespace
 
@@ -47,6 +64,7 @@ void StatusLineTest::init()
 void StatusLineTest::cleanup()
 {
     m_line.reset();
+    PortStatus = 0;
     m_desktop.reset();
     gui::StatusLine::SetScriptRunningQuery(nullptr);
 }
@@ -377,6 +395,124 @@ void StatusLineTest::clicksRunTheirCommands()
     QTest::mouseDClick(m_line.get(), Qt::LeftButton, {}, QPoint(m_line->width() - 3, 3));
     QCOMPARE(m_desktop->Posted.size(), std::size_t{1});
     QCOMPARE(m_desktop->Posted.front().Cmd, 8102);
+}
+
+void StatusLineTest::aChangeRepaintsItsControlAlone_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("repainted");
+    QTest::newRow("the time, once a second") << 0 << "20681";
+    QTest::newRow("the connection timer") << 1 << "8109";
+    QTest::newRow("a lamp that follows the line") << 2 << "20602";
+}
+
+void StatusLineTest::aChangeRepaintsItsControlAlone()
+{
+    QFETCH(int, change);
+    QFETCH(QString, repainted);
+    Clock.DateText = "17.03.94";
+    Clock.TimeText = "14:07:03";
+    Clock.Hour = 14;
+    Clock.Minute = 7;
+    Clock.Second = 3;
+    // The timer button shows the time of day, which the test sets.
+    Opt.TimerDisplay = 3;
+    m_line->Update(true);
+    QVERIFY(QTest::qWaitForWindowExposed(m_line.get()));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    m_line->installEventFilter(&counter);
+    for (QWidget* child : m_line->findChildren<QWidget*>())
+        child->installEventFilter(&counter);
+
+    auto* time = m_line->findChild<QLabel*>("20681");
+    auto* timer = m_line->findChild<QAbstractButton*>("8109");
+    switch (change) {
+    case 0:
+        Clock.TimeText = "14:07:04";
+        break;
+    case 1:
+        Clock.Second = 4;
+        break;
+    default:
+        PortStatus = 0x4;
+        break;
+    }
+    m_line->Update(false);
+    QTRY_VERIFY(counter.Paints[repainted] > 0);
+    // Nothing else is painted again, the strip behind the control included.
+    QTest::qWait(50);
+    for (const auto& [name, count] : counter.Paints)
+        QVERIFY2(name == repainted || count == 0, qPrintable(name));
+    QCOMPARE(time->text(), change == 0 ? QStringLiteral("14:07:04") : QStringLiteral("14:07:03"));
+    if (change == 1)
+        QCOMPARE(timer->text(), QStringLiteral("a 14:07:04"));
+    if (change == 2)
+        QCOMPARE(Led(2), QStringLiteral("20611"));
+
+    // The same state again paints nothing.
+    counter.Paints.clear();
+    m_line->Update(false);
+    QTest::qWait(50);
+    for (const auto& [name, count] : counter.Paints)
+        QVERIFY2(count == 0, qPrintable(name));
+}
+
+void StatusLineTest::controlsLookLikePlainOnes()
+{
+    // The line with a plain button of the same size, text and state in the timer
+    // button's place, drawn over the strip as the line's own buttons were before they
+    // kept their frames as pictures.
+    Clock.TimeText = "14:07:03";
+    m_line->Update(true);
+    auto* timer = m_line->findChild<QPushButton*>("8109");
+    auto* plain = new QPushButton(m_line.get());
+    plain->setGeometry(timer->geometry());
+    plain->setFocusPolicy(Qt::NoFocus);
+    plain->hide();
+    const QRect place = timer->geometry();
+    const QString texts[] = {QStringLiteral("a1:   0:00"), QStringLiteral("A1:  12:34"), QStringLiteral("d 14:07:03")};
+    for (bool down : {false, true}) {
+        for (bool enabled : {true, false}) {
+            for (const QString& text : texts) {
+                for (QPushButton* button : {timer, plain}) {
+                    button->setText(text);
+                    button->setDown(down);
+                    button->setEnabled(enabled);
+                }
+                const QImage own = m_line->grab(place).toImage();
+                timer->hide();
+                plain->show();
+                const QImage before = m_line->grab(place).toImage();
+                plain->hide();
+                timer->show();
+                const QString what = QStringLiteral("%1 down %2 enabled %3").arg(text).arg(down).arg(enabled);
+                QVERIFY2(own == before, qPrintable(what));
+            }
+        }
+    }
+
+    // The clock and an LED, each beside a plain label with its text or picture.
+    PortStatus = 0x4;
+    m_line->UpdateLeds(true);
+    for (const char* id : {"20681", "20602"}) {
+        auto* own = m_line->findChild<QLabel*>(id);
+        auto* label = new QLabel(m_line.get());
+        label->hide();
+        label->setGeometry(own->geometry());
+        label->setAlignment(own->alignment());
+        if (own->text().isEmpty())
+            label->setPixmap(own->pixmap());
+        else
+            label->setText(own->text());
+        const QImage ownImage = m_line->grab(own->geometry()).toImage();
+        own->hide();
+        label->show();
+        const QImage plainImage = m_line->grab(own->geometry()).toImage();
+        own->show();
+        delete label;
+        QVERIFY2(ownImage == plainImage, id);
+    }
 }
 
 } // namespace yax::test

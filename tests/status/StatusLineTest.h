@@ -1,5 +1,6 @@
 // The status line: its texts for each option, the LED images for each bit, freeze and
-// Doorway state, the text cache, controls hidden at narrow widths and its clicks.
+// Doorway state, the text cache, controls hidden at narrow widths, its clicks, and what
+// a change repaints.
 #pragma once
 
 #include "gui/status/StatusLine.h"
@@ -37,6 +38,10 @@ private slots:
     void narrowingHidesControlsFromTheRight();
     void theClockShowsInAnEightyColumnWindow();
     void clicksRunTheirCommands();
+
+    void aChangeRepaintsItsControlAlone_data();
+    void aChangeRepaintsItsControlAlone();
+    void controlsLookLikePlainOnes();
 
 private:
     QString Led(int i) const;
