@@ -240,6 +240,42 @@ TEST(XmodemSender, LongBlocksSwitchToShortNearTheEnd)
     }
 }
 
+// A YMODEM receiver asks for the header block with a character on its own and then
+// waits; the sender takes it after a short quiet spell (not a whole second for every
+// file and the batch end), and the same letter inside text is no request.
+TEST(YmodemSender, HeaderRequestIsALoneCharacter)
+{
+    const std::string ack(1, '\x06');
+    struct Case {
+        const char* what;
+        std::string before;  // what the receiver sends before its first request
+        char request;
+        std::string afterHeader;  // its answer to block 0 and its request for the data
+    };
+    const Case cases[] = {
+        {"CRC", "", 'C', ack + "C"},
+        {"text first", "Connect: rb\r\nC\x15x\r\n", 'C', ack + "C"},
+        {"checksum", "", '\x15', ack + "\x15"},
+        {"streaming", "", 'G', "G"},
+    };
+    for (const auto& c : cases) {
+        const bool streaming = c.request == 'G';
+        MemoryHost host;
+        host.SendFile = Random(2000);
+        // Two data blocks and the end of file acknowledged (a streaming receiver
+        // acknowledges only the end), then the request for the batch end.
+        host.Input = c.before + c.request;
+        host.QuietAt.push_back(host.Input.size());
+        host.Input += c.afterHeader + (streaming ? ack : ack + ack + ack) + c.request;
+        host.QuietAt.push_back(host.Input.size());
+        host.Input += streaming ? "" : ack;
+        BatchSender sender(host, EngineSettings::FromArguments("sb", "-bk", 115200));
+        EXPECT_EQ(sender.SendBatch({"f"}), 0) << c.what;
+        EXPECT_EQ(BlockStarts(host.Output, c.request != '\x15'), "SLLES") << c.what;
+        EXPECT_LT(host.WaitedMs, 300) << c.what;
+    }
+}
+
 TEST(XmodemSender, EmptyFileIsNotSent)
 {
     MemoryHost host;
