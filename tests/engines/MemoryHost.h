@@ -26,6 +26,7 @@ public:
     // time the engine waited on such silence (timed-out reads and pauses).
     std::vector<std::size_t> QuietAt;
     long long WaitedMs = 0;
+    int Drains = 0;  // DrainOutput calls: the sender's looks at the queue ahead of the line
     std::string Output;
     std::vector<std::string> Messages;
 
@@ -84,7 +85,7 @@ public:
         if (Quiet())
             WaitedMs += ms;
     }
-    void DrainOutput(int) override {}
+    void DrainOutput(int) override { ++Drains; }
     void Message(const char* text) override { Messages.emplace_back(text); }
     void Progress(EngineProgress, long, const char*) override {}
     long SendFileSize(const std::string&) override { return static_cast<long>(SendFile.size()); }
