@@ -255,8 +255,10 @@ private:
     void Pace()
     {
         const long baud = Opt.Baud;
-        if (baud <= 0)
+        if (baud <= 0) {
+            m_unpaced = 0;  // a line without a rate keeps no account
             return;
+        }
         const auto now = Clock::now();
         if (m_lineFreeAt < now)
             m_lineFreeAt = now;
