@@ -122,10 +122,11 @@ int BatchSender::SendHeaderBlock(const std::string& name, long size)
 
 bool BatchSender::LoneRequest()
 {
-    // Three character times, at least 10 ms (scheduling) and at most 100 ms (a slow
-    // line): text goes on within that, a receiver that asks waits for the block.
+    // Three character times, at least 1 ms and at most 100 ms (a slow line): text goes
+    // on within that, a receiver that asks waits for the block. Should text stall longer
+    // (a loaded machine), the block goes out early and is sent again on the real request.
     const long baud = std::max<long>(m_settings.Baud, 300);
-    const int quietMs = static_cast<int>(std::clamp<long>(30'000 / baud, 10, 100));
+    const int quietMs = static_cast<int>(std::clamp<long>((30'000 + baud - 1) / baud, 1, 100));
     m_host.Pause(quietMs);
     return m_host.InCount() == 0;
 }

@@ -69,7 +69,7 @@ public:
     int InCount() override { return PortInCount(); }
     void SendBreak() override
     {
-        flushmo();
+        FlushMo();
         PortSendBreak();
     }
     void Pause(int ms) override
