@@ -113,11 +113,11 @@ struct ZSend {
     int result = 0;
     Decoded wire;
 
-    ZSend(const std::string& file, const std::string& script)
+    ZSend(const std::string& file, const std::string& script, long baud = 115200)
     {
         host.SendFile = file;
         host.Input = "**" + script;
-        BatchSender sender(host, EngineSettings::FromArguments("sz", "-b", 115200));
+        BatchSender sender(host, EngineSettings::FromArguments("sz", "-b", baud));
         result = sender.SendBatch({"file.bin"});
         wire = Decode(host.Output);
     }
@@ -145,6 +145,32 @@ TEST(ZmodemSender, ReceiverBufferForcesWaitsAndNoLimitStreams)
         EXPECT_EQ(Ends(z.wire), "iiiiiiiih");
         EXPECT_TRUE(z.wire.Data == file);
         EXPECT_TRUE(z.host.Output.find("OO") != std::string::npos);
+    }
+}
+
+// A streaming sender looks at the queue ahead of the line (and the reverse channel)
+// after every slice of a subpacket on a real line; when the allowance of about 15 ms is
+// many subpackets, every half allowance and at most every 16 KB, as each look costs
+// system calls.
+TEST(ZmodemSender, LooksAtTheLineBySlicesOrHalfTheAllowance)
+{
+    struct Case {
+        long baud;
+        int looks;
+    };
+    const Case cases[] = {
+        {115200, 256},      // 256-byte slices of 64 subpackets
+        {4000000, 21},      // every third subpacket (6060 bytes allowed)
+        {1000000000, 4},    // every 16 KB
+    };
+    const std::string file = Random(65536);
+    for (const auto& c : cases) {
+        Script s;
+        s.HexFlags(ZRINIT, {0, 0, 0, 0x23}).Hex(ZRPOS, 0).Hex(ZRINIT, 0).Hex(ZFIN, 0);
+        ZSend z(file, s.Bytes(), c.baud);
+        EXPECT_EQ(z.result, 0) << c.baud;
+        EXPECT_TRUE(z.wire.Data == file) << c.baud;
+        EXPECT_EQ(z.host.Drains, c.looks) << c.baud;
     }
 }
 
@@ -237,6 +263,42 @@ TEST(XmodemSender, LongBlocksSwitchToShortNearTheEnd)
         BatchSender sender(host, EngineSettings::FromArguments("sx", "-bk", 115200));
         EXPECT_EQ(sender.SendBatch({"f"}), 0);
         EXPECT_EQ(BlockStarts(host.Output, true), c.starts) << c.size;
+    }
+}
+
+// A YMODEM receiver asks for the header block with a character on its own and then
+// waits; the sender takes it after a short quiet spell (not a whole second for every
+// file and the batch end), and the same letter inside text is no request.
+TEST(YmodemSender, HeaderRequestIsALoneCharacter)
+{
+    const std::string ack(1, '\x06');
+    struct Case {
+        const char* what;
+        std::string before;  // what the receiver sends before its first request
+        char request;
+        std::string afterHeader;  // its answer to block 0 and its request for the data
+    };
+    const Case cases[] = {
+        {"CRC", "", 'C', ack + "C"},
+        {"text first", "Connect: rb\r\nC\x15x\r\n", 'C', ack + "C"},
+        {"checksum", "", '\x15', ack + "\x15"},
+        {"streaming", "", 'G', "G"},
+    };
+    for (const auto& c : cases) {
+        const bool streaming = c.request == 'G';
+        MemoryHost host;
+        host.SendFile = Random(2000);
+        // Two data blocks and the end of file acknowledged (a streaming receiver
+        // acknowledges only the end), then the request for the batch end.
+        host.Input = c.before + c.request;
+        host.QuietAt.push_back(host.Input.size());
+        host.Input += c.afterHeader + (streaming ? ack : ack + ack + ack) + c.request;
+        host.QuietAt.push_back(host.Input.size());
+        host.Input += streaming ? "" : ack;
+        BatchSender sender(host, EngineSettings::FromArguments("sb", "-bk", 115200));
+        EXPECT_EQ(sender.SendBatch({"f"}), 0) << c.what;
+        EXPECT_EQ(BlockStarts(host.Output, c.request != '\x15'), "SLLES") << c.what;
+        EXPECT_LT(host.WaitedMs, 300) << c.what;
     }
 }
 

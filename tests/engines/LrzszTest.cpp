@@ -186,17 +186,12 @@ TEST(ZmodemWithLrzsz, CancelFromThePeerEndsOurTransferFailed)
 
 // ---- XMODEM and YMODEM.
 
-// lrzsz's XMODEM receivers allow a tenth of a second between the bytes of a block; on
-// a loaded test machine the simulator thread can pause longer, so the line towards them
-// runs unthrottled.
-constexpr long kUnthrottled = 0;
-
 TEST(XmodemWithLrzsz, BothDirections)
 {
     // rx keeps the pad bytes: the sizes are whole 128-byte blocks.
     const std::string data = RandomBytes(2048, 13);
     {
-        EngineRig rig(Line(0, 0, kUnthrottled), Line());
+        EngineRig rig(Line(), Line());
         WriteFile(rig.OurDir() + "/x.bin", data);
         rig.StartPeer({"rx", "-q", "-c", "x.bin"});
         EXPECT_EQ(rig.Send("sx", "-bk", {rig.OurDir() + "/x.bin"}, kRate), 0) << rig.MessageText();
@@ -221,7 +216,7 @@ TEST(YmodemWithLrzsz, BatchBothDirectionsIncludingNoise)
     const char* names[] = {"a.bin", "b.bin", "c.bin"};
     for (int noisy = 0; noisy < 2; ++noisy) {
         {
-            EngineRig rig(Line(noisy ? 20000 : 0, 0, kUnthrottled), Line(), 5);
+            EngineRig rig(Line(noisy ? 20000 : 0), Line(), 5);
             std::vector<std::string> paths;
             for (int i = 0; i < 3; ++i) {
                 paths.push_back(rig.OurDir() + "/" + names[i]);

@@ -2,6 +2,8 @@
 // a default byte), output collects in a string, the file to send is a string, received
 // data collects in a string. The reverse channel looks silent between reads unless
 // asked otherwise, so a scripted answer is read only where the engine waits for one.
+// A script may also fall quiet at given places until the engine sends something (a
+// peer that asked and waits); the time the engine spends waiting there is counted.
 #pragma once
 
 #include "transfer/engines/EngineHost.h"
@@ -20,6 +22,11 @@ public:
     int Default = kLineTimeout;  // what ReadLine returns once the script is used up
     int Timeouts = 0;            // ReadLine results of kLineTimeout, to stop loops
     bool ReportWaiting = false;  // InCount tells about scripted input
+    // Script positions where the peer is silent until the engine's next output, and the
+    // time the engine waited on such silence (timed-out reads and pauses).
+    std::vector<std::size_t> QuietAt;
+    long long WaitedMs = 0;
+    int Drains = 0;  // DrainOutput calls: the sender's looks at the queue ahead of the line
     std::string Output;
     std::vector<std::string> Messages;
 
@@ -36,8 +43,12 @@ public:
     void SendLine(uint8_t byte) override { Output += static_cast<char>(byte); }
     void FlushMo() override {}
     void PurgeLine() override {}
-    int ReadLine(int) override
+    int ReadLine(int tenths) override
     {
+        if (Quiet()) {
+            WaitedMs += tenths * 100LL;
+            return kLineTimeout;
+        }
         if (InputPos < Input.size())
             return static_cast<uint8_t>(Input[InputPos++]);
         if (Default == kLineTimeout && ++Timeouts > 200)
@@ -49,20 +60,32 @@ public:
     bool BlockReads = true;
     int PeekInput(const uint8_t*& data) override
     {
-        if (!BlockReads || InputPos >= Input.size())
+        if (!BlockReads || InputPos >= Input.size() || Quiet())
             return 0;
         data = reinterpret_cast<const uint8_t*>(Input.data()) + InputPos;
-        return static_cast<int>(Input.size() - InputPos);
+        return static_cast<int>(std::min(Input.size(), NextQuiet()) - InputPos);
     }
     void TakeInput(int n) override { InputPos = std::min(Input.size(), InputPos + static_cast<std::size_t>(n)); }
-    int InCount() override { return ReportWaiting ? static_cast<int>(Input.size() - InputPos) : 0; }
+    int InCount() override
+    {
+        if (Quiet())
+            return 0;
+        // Up to the next quiet place the script has arrived already.
+        if (ReportWaiting || !QuietAt.empty())
+            return static_cast<int>(std::min(Input.size(), NextQuiet()) - InputPos);
+        return 0;
+    }
     void SendBreak() override {}
     void Unget(const uint8_t* bytes, int n) override
     {
         Input.insert(InputPos, reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
     }
-    void Pause(int) override {}
-    void DrainOutput(int) override {}
+    void Pause(int ms) override
+    {
+        if (Quiet())
+            WaitedMs += ms;
+    }
+    void DrainOutput(int) override { ++Drains; }
     void Message(const char* text) override { Messages.emplace_back(text); }
     void Progress(EngineProgress, long, const char*) override {}
     long SendFileSize(const std::string&) override { return static_cast<long>(SendFile.size()); }
@@ -113,6 +136,26 @@ public:
         return 0;
     }
 
+    // Whether the peer is silent now: at a quiet place, with nothing sent since.
+    bool Quiet()
+    {
+        if (std::find(QuietAt.begin(), QuietAt.end(), InputPos) == QuietAt.end())
+            return false;
+        if (m_quietPos != InputPos) {
+            m_quietPos = InputPos;
+            m_outputAtQuiet = Output.size();
+        }
+        return Output.size() == m_outputAtQuiet;
+    }
+    std::size_t NextQuiet() const
+    {
+        std::size_t next = std::string::npos;
+        for (std::size_t q : QuietAt)
+            if (q > InputPos)
+                next = std::min(next, q);
+        return next;
+    }
+
     bool SawMessage(const std::string& part) const
     {
         for (const auto& m : Messages)
@@ -120,6 +163,10 @@ public:
                 return true;
         return false;
     }
+
+private:
+    std::size_t m_quietPos = std::string::npos;
+    std::size_t m_outputAtQuiet = 0;
 };
 
 } // namespace yax::test

@@ -2,6 +2,7 @@
 // the progress report on the error stream.
 #include "tests/transfer/TransferFixture.h"
 
+#include "options/Options.h"
 #include "serial/Port.h"
 #include "tools/transfer/TransferTool.h"
 
@@ -66,6 +67,35 @@ TEST_F(TransferToolTest, SendReportsProgressAndExitsByOutcome)
     result = Peer([](TestPeer& p) { return p.Receive(); });
     EXPECT_EQ(Run({"send", "--protocol", "test", "--device", peer.SlavePath(), Path("a.bin"), Path("gone")}), 1);
     EXPECT_TRUE(result.get().Ok);
+}
+
+// Without --rate the line keeps the rate it runs at (and the engines pace by it); a
+// device without a rate is not paced. --rate sets the line's rate.
+TEST_F(TransferToolTest, RateIsTheDevicesUnlessGiven)
+{
+    struct Case {
+        uint32_t device;
+        const char* rate;  // nullptr: no --rate
+        int32_t used;
+    };
+    const Case cases[] = {
+        {57600, nullptr, 57600},
+        {0, nullptr, 0},
+        {57600, "115200", 115200},
+    };
+    WriteFile(Path("a.bin"), std::string(3000, 'a'));
+    for (const auto& c : cases) {
+        PortClose();  // it would put back the rate it found when opened
+        peer.SetCooked(c.device);
+        Opt.Baud = 2400;
+        auto result = Peer([](TestPeer& p) { return p.Receive(); });
+        std::vector<std::string> args = {"send", "--protocol", "test", "--device", peer.SlavePath(), Path("a.bin")};
+        if (c.rate)
+            args.insert(args.end(), {"--rate", c.rate});
+        EXPECT_EQ(Run(args), 0) << c.device << " " << report;
+        ASSERT_TRUE(result.get().Ok) << c.device;
+        EXPECT_EQ(Opt.Baud, c.used) << c.device << " " << (c.rate ? c.rate : "-");
+    }
 }
 
 TEST_F(TransferToolTest, ReceiveIntoADirectoryWithAPolicy)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,11 +17,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Unused line time is kept for at most 20 ms, so that a late wake-up of this thread
-// does not slow the line down, nor does a pause let a burst through.
-constexpr long long kBurstUs = 20000;
 // What the line holds for the sending side before it leaves data in the kernel.
 constexpr std::size_t kQueueLimit = 4096;
+// While bytes are on their way the simulator wakes at most this often and delivers all
+// that has come due: about the latency of a serial port's receive buffer and driver.
+constexpr long long kStepUs = 1000;
+// With nothing on the line it still looks at the stop flag this often.
+constexpr int kIdleMs = 10;
+
+// Nanoseconds the line needs for n bytes of 10 bits.
+long long LineNs(long long n, long baud)
+{
+    return static_cast<long long>(static_cast<double>(n) * 1e10 / static_cast<double>(baud));
+}
 
 } // namespace
 
@@ -75,32 +84,39 @@ long LineSimulator::Gap(long mean)
     return d(m_random);
 }
 
-void LineSimulator::Pump(int from, long long elapsedUs)
+void LineSimulator::Pump(int from, Clock::time_point now)
 {
     Direction& dir = m_dir[from];
     const int src = m_source[from];
     const int dst = m_side[1 - from].Master;
 
     // Take what the sending side wrote as a serial driver would, into a buffer of its
-    // own; the rest waits in the kernel.
-    if (dir.Queue.size() < kQueueLimit) {
+    // own; the rest waits in the kernel. Bytes that find the line idle start now: the
+    // line cannot have sent them before they were written.
+    const bool idle = dir.Queue.empty();
+    if (dir.Queue.size() < kQueueLimit && !dir.SourceClosed) {
         uint8_t buf[4096];
-        const ssize_t n = ::read(src, buf, sizeof buf);
+        const ssize_t n = ::read(src, buf, std::min(sizeof buf, kQueueLimit - dir.Queue.size()));
         if (n > 0)
             dir.Queue.insert(dir.Queue.end(), buf, buf + n);
+        else if (n == 0)
+            dir.SourceClosed = true;  // a peer's output pipe after the program ended
     }
+    if (idle && dir.LineFree < now)
+        dir.LineFree = now;
+    // The line carries what the clock allows since it was last free, with the faults
+    // on the way; a late wake-up finds more due, not less.
+    std::size_t take = dir.Queue.size();
     if (dir.Faults.Baud > 0) {
-        const double cap = std::max(kBurstUs * dir.Faults.Baud / 1e7, 16.0);
-        dir.Budget = std::min(dir.Budget + static_cast<double>(elapsedUs) * dir.Faults.Baud / 1e7, cap);
-    } else {
-        dir.Budget = 1 << 16;
+        const double due = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   now - dir.LineFree).count()) *
+                           static_cast<double>(dir.Faults.Baud) / 1e10;
+        take = due <= 0 ? 0 : std::min(take, static_cast<std::size_t>(due));
+        dir.LineFree += std::chrono::nanoseconds(LineNs(static_cast<long long>(take), dir.Faults.Baud));
     }
-    // The line carries what its rate allows, with the faults on the way.
-    const std::size_t take = std::min<std::size_t>(dir.Queue.size(), static_cast<std::size_t>(dir.Budget));
     for (std::size_t i = 0; i < take; ++i) {
         uint8_t b = dir.Queue.front();
         dir.Queue.pop_front();
-        dir.Budget -= 1;
         ++dir.Carried;
         if (dir.NextDrop > 0 && --dir.NextDrop == 0) {
             dir.NextDrop = Gap(dir.Faults.DropEvery);
@@ -121,6 +137,17 @@ void LineSimulator::Pump(int from, long long elapsedUs)
     }
 }
 
+long long LineSimulator::NextDueUs(int from, Clock::time_point now) const
+{
+    const Direction& dir = m_dir[from];
+    if (dir.Queue.empty())
+        return -1;
+    if (dir.Faults.Baud <= 0)
+        return 0;
+    const auto next = dir.LineFree + std::chrono::nanoseconds(LineNs(1, dir.Faults.Baud));
+    return std::max<long long>(std::chrono::duration_cast<std::chrono::microseconds>(next - now).count(), 0);
+}
+
 int LineSimulator::PeerOutputPipe(int side)
 {
     int fds[2];
@@ -134,9 +161,7 @@ int LineSimulator::PeerOutputPipe(int side)
 
 void LineSimulator::Run()
 {
-    auto last = Clock::now();
     while (!m_stop) {
-        pollfd p[3] = {{m_source[0], POLLIN, 0}, {m_source[1], POLLIN, 0}, {-1, 0, 0}};
         for (int i = 0; i < 2; ++i) {
             if (m_source[i] != m_side[i].Master) {
                 // This side's line output is not used; keep it from filling up.
@@ -145,15 +170,27 @@ void LineSimulator::Run()
                 }
             }
         }
-        for (int i = 0; i < 2; ++i)
+        // A full queue waits for the line, not for more input (which would wake the
+        // poll at once, again and again); bytes the receiver has not taken wait for
+        // room on its side.
+        pollfd p[4];
+        nfds_t count = 0;
+        long long waitUs = kIdleMs * 1000LL;
+        const auto before = Clock::now();
+        for (int i = 0; i < 2; ++i) {
+            if (m_dir[i].Queue.size() < kQueueLimit && !m_dir[i].SourceClosed)
+                p[count++] = {m_source[i], POLLIN, 0};
             if (!m_dir[i].Pending.empty())
-                p[2].fd = m_side[1 - i].Master, p[2].events = POLLOUT;
-        ::poll(p, 3, 1);
+                p[count++] = {m_side[1 - i].Master, POLLOUT, 0};
+            const long long due = NextDueUs(i, before);
+            if (due >= 0)
+                waitUs = std::min(waitUs, std::max(due, due == 0 ? 0LL : kStepUs));
+        }
+        const timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+        ::ppoll(p, count, &wait, nullptr);
         const auto now = Clock::now();
-        const long long us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-        last = now;
-        Pump(0, us);
-        Pump(1, us);
+        Pump(0, now);
+        Pump(1, now);
     }
 }
 

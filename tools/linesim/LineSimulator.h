@@ -3,9 +3,13 @@
 // throttled to a bit rate (10 bits a byte, as 8N1), and can flip bits and drop bytes
 // to model a noisy line. What a program writes is queued in front of the line as in a
 // serial driver's buffer (4 KB), the rest waits in the kernel's pseudo-terminal queue.
+// A byte arrives one byte time after the line is free to send it, as on a wire: the
+// pace follows the clock, so a late wake-up of the simulator delivers everything that
+// has come due in one write instead of slowing the line down.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -57,14 +61,19 @@ private:
         LineFaults Faults;
         std::deque<uint8_t> Queue;     // taken from the sending side, not yet on the line
         std::vector<uint8_t> Pending;  // through the line, not yet taken by the receiver
-        double Budget = 0;             // bytes the line may still carry now
+        // When the line has finished sending what it carried so far; only moves forward.
+        std::chrono::steady_clock::time_point LineFree{};
+        bool SourceClosed = false;     // the sending side's pipe reached its end
         long NextFlip = 0;
         long NextDrop = 0;
         std::atomic<long long> Carried{0}, Flipped{0}, Dropped{0};
     };
 
     void Run();
-    void Pump(int from, long long elapsedUs);
+    void Pump(int from, std::chrono::steady_clock::time_point now);
+    // How long the line of a direction needs until its next byte arrives; -1 when it
+    // has nothing to send.
+    long long NextDueUs(int from, std::chrono::steady_clock::time_point now) const;
     long Gap(long mean);
 
     Side m_side[2];

@@ -3,6 +3,7 @@
 
 #include "app/Startup.h"
 #include "options/Options.h"
+#include "serial/LineSettings.h"
 #include "serial/Port.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/TransferEngine.h"
@@ -144,6 +145,7 @@ std::string TransferToolUsage()
 {
     return "usage: yax-transfer send|receive --protocol NAME --device PATH [--rate N] [--dir DIR]\n"
            "                    [--exists ask|rename|resume|skip|overwrite] [--verbose] [FILE...]\n"
+           "--rate: the line's bit rate (default: the rate the device runs at now)\n"
            "protocols: " + EngineNames() + "\n";
 }
 
@@ -179,8 +181,9 @@ int RunTransferTool(const std::vector<std::string>& args, std::FILE* err)
     std::snprintf(Opt.DownloadPath, sizeof Opt.DownloadPath, "%s", dir.c_str());
     if (PortOpen() != 0)
         return 1;
-    if (a.Rate > 0)
-        Opt.Baud = static_cast<int32_t>(a.Rate);
+    // Without --rate the line keeps the rate it runs at, and the engines pace by that;
+    // a device that reports none (a pseudo-terminal made without one) is not paced.
+    Opt.Baud = static_cast<int32_t>(a.Rate > 0 ? a.Rate : std::clamp<long>(GrantedRate(PortFd()), 0, 1000000000));
     Opt.XonXoff = 0;
     PortSetParams("0-8N1");
 

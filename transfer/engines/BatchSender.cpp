@@ -4,6 +4,7 @@
 
 #include "app/Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace yax {
@@ -119,6 +120,17 @@ int BatchSender::SendHeaderBlock(const std::string& name, long size)
     return SendBlock(block.data(), 0, kXmodemShortBlock) == -1 ? -1 : 0;
 }
 
+bool BatchSender::LoneRequest()
+{
+    // Three character times, at least 1 ms and at most 100 ms (a slow line): text goes
+    // on within that, a receiver that asks waits for the block. Should text stall longer
+    // (a loaded machine), the block goes out early and is sent again on the real request.
+    const long baud = std::max<long>(m_settings.Baud, 300);
+    const int quietMs = static_cast<int>(std::clamp<long>((30'000 + baud - 1) / baud, 1, 100));
+    m_host.Pause(quietMs);
+    return m_host.InCount() == 0;
+}
+
 int BatchSender::WaitForNak()
 {
     m_lastChar = 0;
@@ -128,11 +140,11 @@ int BatchSender::WaitForNak()
             ReportErrorId(9900);
             return 1;
         }
-        const int d = m_host.ReadLine(10);
         switch (c) {
-        case ZPAD:
+        case ZPAD: {
             // Without the "**" a driver puts in front, c and d were the receiver's own
             // header start: give it back to the header reader.
+            const int d = m_host.ReadLine(10);
             if (d == ZPAD) {
                 const int e = m_host.ReadLine(1);
                 if (e == ZDLE) {
@@ -144,27 +156,33 @@ int BatchSender::WaitForNak()
                 }
             }
             return m_zmodem.ZSenderInit() < 0 ? -1 : 0;
+        }
+        // A request is a character on its own; the same letter inside text that goes
+        // on (a banner, a prompt) is not one. Waiting a whole second to be sure would
+        // cost that second for every file of a batch and once more at its end.
         case 'G':
-            if (d == kLineTimeout) {
+            if (LoneRequest()) {
                 m_streaming = true;
                 m_crc = true;
                 return 0;
             }
             break;
         case 'C':
-            if (d == kLineTimeout) {
+            if (LoneRequest()) {
                 m_crc = true;
                 return 0;
             }
             break;
         case kNak:
-            if (d == kLineTimeout)
+            if (LoneRequest())
                 return 0;
             break;
-        case kCan:
+        case kCan: {
+            const int d = m_host.ReadLine(10);
             if ((d == kCan || m_host.ReadLine(10) == kCan) && m_lastChar == kCan)
                 return 1;
             break;
+        }
         default:
             break;
         }

@@ -30,6 +30,8 @@ private:
     int SendOneFile(const std::string& name);
     int SendHeaderBlock(const std::string& name, long size);
     int WaitForNak();
+    // After a request character: whether the line stays quiet (no text goes on).
+    bool LoneRequest();
     int SendFileBlocks(long length);
     int SendBlock(const uint8_t* buf, int number, int length);
     int FillBlock(uint8_t* buf, int length);

@@ -18,7 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kOutputHalf = 1024;
+// Output collects up to this much before it is written unasked (see DrainOutput).
+constexpr std::size_t kOutputHold = 16384;
 
 // A received name is used only when it stays inside the download directory: no
 // absolute path, no "..", no empty or "." parts, no control characters.
@@ -53,7 +54,7 @@ bool Exists(const std::string& path)
 DescriptorHost::DescriptorHost(int fd, long baud, std::string downloadDir)
     : m_fd(fd), m_baud(baud), m_dir(std::move(downloadDir))
 {
-    m_out.reserve(kOutputHalf);
+    m_out.reserve(kOutputHold);
     m_in.reserve(4096);
     m_lineFreeAt = Clock::now();
 }
@@ -78,7 +79,7 @@ void DescriptorHost::Unget(const std::string& bytes)
 void DescriptorHost::SendLine(uint8_t byte)
 {
     m_out.push_back(byte);
-    if (m_out.size() >= kOutputHalf)
+    if (m_out.size() >= kOutputHold)
         FlushMo();
 }
 
@@ -87,7 +88,7 @@ void DescriptorHost::SendBytes(const uint8_t* bytes, int n)
     if (n <= 0)
         return;
     m_out.insert(m_out.end(), bytes, bytes + n);
-    if (m_out.size() >= kOutputHalf)
+    if (m_out.size() >= kOutputHold)
         FlushMo();
 }
 
@@ -189,6 +190,9 @@ bool DescriptorHost::Fill(int timeoutMs)
 
 int DescriptorHost::ReadLine(int tenths)
 {
+    // Nothing the peer may be waiting for stays behind while this side waits.
+    if (!m_out.empty())
+        FlushMo();
     if (m_inPos < m_in.size())
         return m_in[m_inPos++];
     const auto deadline = Clock::now() + std::chrono::milliseconds(tenths * 100);

@@ -29,7 +29,8 @@ class EngineHost {
 public:
     virtual ~EngineHost() = default;
 
-    // ---- Line layer.
+    // ---- Line layer. What is sent may wait in the host until FlushMo, DrainOutput
+    // or a read (the engines flush where they expect an answer).
     virtual void SendLine(uint8_t byte) = 0;
     // Queues n bytes as n SendLine calls would, in one call (a subpacket or a block).
     virtual void SendBytes(const uint8_t* bytes, int n)
@@ -55,8 +56,9 @@ public:
     virtual void TakeInput(int n) { (void)n; }
     virtual void SendBreak() = 0;
     virtual void Pause(int ms) = 0;
-    // Flushes and waits until at most `bytes` of what was sent are still queued
-    // ahead of the line, so that a repositioning wastes little.
+    // Waits until at most `bytes` of what was sent are still queued ahead of the line,
+    // so that a repositioning wastes little; what the host still holds counts as
+    // queued, and stays there while it fits.
     virtual void DrainOutput(int bytes) = 0;
     // Puts bytes in front of the input, to be read next.
     virtual void Unget(const uint8_t* bytes, int n) = 0;

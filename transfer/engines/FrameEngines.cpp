@@ -14,10 +14,12 @@
 #include "transfer/engines/BatchSender.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace yax {
 
@@ -25,38 +27,55 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Output collects here before it goes to the line layer, up to this much (see DrainOutput).
+constexpr std::size_t kHoldMax = 16384;
+
 // The engine host over the frame: everything goes through the line layer (which polls
 // the windows and carries the abort), the progress window and the tap-aware files.
 class FrameHost : public EngineHost {
 public:
+    FrameHost() { m_out.reserve(kHoldMax); }
     void SendLine(uint8_t byte) override
     {
-        sendline(byte);
-        ++m_unpaced;
+        m_out.push_back(byte);
+        if (m_out.size() >= kHoldMax)
+            Release();
     }
     void SendBytes(const uint8_t* bytes, int n) override
     {
-        SendLineBytes(bytes, n);
-        m_unpaced += n;
+        if (n <= 0)
+            return;
+        m_out.insert(m_out.end(), bytes, bytes + n);
+        if (m_out.size() >= kHoldMax)
+            Release();
     }
     void FlushMo() override
     {
+        Release();
         flushmo();
         Pace();
     }
     void PurgeLine() override { purgeline(); }
     void Unget(const uint8_t* bytes, int n) override { PortUnget(bytes, n); }
-    int ReadLine(int tenths) override { return readline(tenths); }
+    int ReadLine(int tenths) override
+    {
+        // Nothing the peer may be waiting for stays behind while this side waits.
+        if (!m_out.empty())
+            FlushMo();
+        return readline(tenths);
+    }
     int PeekInput(const uint8_t*& data) override { return PeekLine(data); }
     void TakeInput(int n) override { TakeLine(n); }
     int InCount() override { return PortInCount(); }
     void SendBreak() override
     {
-        flushmo();
+        FlushMo();
         PortSendBreak();
     }
     void Pause(int ms) override
     {
+        if (!m_out.empty())
+            FlushMo();
         for (int waited = 0; waited < ms; waited += 10) {
             Sleep(std::min(10, ms - waited));
             TransferPoll();
@@ -64,8 +83,20 @@ public:
     }
     void DrainOutput(int bytes) override
     {
-        FlushMo();
         const long baud = Opt.Baud > 0 ? Opt.Baud : 0;
+        // What is collected counts as queued. While the line's account leaves room for
+        // it, it stays here: on a line so fast that the allowance is many subpackets
+        // (an unthrottled one), they go out together, a system call for up to 16 KB
+        // instead of one each.
+        long long held = static_cast<long long>(m_out.size()) + m_unpaced;
+        if (baud > 0) {
+            const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(m_lineFreeAt - Clock::now());
+            if (ahead.count() > 0)
+                held += ahead.count() * baud / 10'000'000LL;
+        }
+        if (held <= bytes)
+            return;
+        FlushMo();
         for (int rounds = 0; rounds < 2000; ++rounds) {
             int queued = 0;
             if (baud > 0) {
@@ -135,8 +166,11 @@ public:
         Transfer.Input = XferOpen(name, "rb", 0);
         if (!Transfer.Input)
             return -1;
-        // Larger reads than stdio's own: a fast line takes a kilobyte a subpacket.
-        std::setvbuf(Transfer.Input, nullptr, _IOFBF, 64 * 1024);
+        // Larger reads than stdio's own (4 KB): a fast line takes a kilobyte a
+        // subpacket. Without a buffer of its own stdio ignores the size asked; this one
+        // serves one file at a time (the last one is closed above).
+        static std::array<char, 64 * 1024> readBuffer;
+        std::setvbuf(Transfer.Input, readBuffer.data(), _IOFBF, readBuffer.size());
         return SendFileSize(name);
     }
     int ReadSend(uint8_t* buf, int n) override
@@ -180,6 +214,16 @@ public:
     int CloseReceived() override { return CloseReceivedFile(); }
 
 private:
+    // Hands what is collected to the line layer (which writes a block at once).
+    void Release()
+    {
+        if (m_out.empty())
+            return;
+        SendLineBytes(m_out.data(), static_cast<int>(m_out.size()));
+        m_unpaced += static_cast<long long>(m_out.size());
+        m_out.clear();
+    }
+
     // What the device reports still queued for the line.
     int DeviceQueue()
     {
@@ -211,8 +255,10 @@ private:
     void Pace()
     {
         const long baud = Opt.Baud;
-        if (baud <= 0)
+        if (baud <= 0) {
+            m_unpaced = 0;  // a line without a rate keeps no account
             return;
+        }
         const auto now = Clock::now();
         if (m_lineFreeAt < now)
             m_lineFreeAt = now;
@@ -220,6 +266,7 @@ private:
         m_unpaced = 0;
     }
 
+    std::vector<uint8_t> m_out;
     long long m_unpaced = 0;
     bool m_trustOutQueue = true;
     int m_lastOutQueue = 0;

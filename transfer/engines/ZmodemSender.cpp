@@ -180,6 +180,7 @@ int ZmodemSender::ZSendData()
     m_repeats = 0;
     m_junk = 0;
     m_good = 0;
+    m_unlooked = 0;
     int answer = 0;
 
     for (;;) {  // the again point
@@ -235,12 +236,19 @@ int ZmodemSender::ZSendData()
             // queued ahead of the line; a reposition seen meanwhile abandons the rest of
             // it (the receiver hunts for the next header anyway), so an error costs
             // about one subpacket, not everything buffered.
+            // Each look at the queue and the reverse channel costs system calls: on a
+            // line so fast that the allowance is many subpackets, it comes every half
+            // allowance (at most every 16 KB) instead of after every slice.
             bool reverse = false;
             const int slice = std::clamp(QueueAhead(), kSlice, 1024);
+            const int lookEvery = std::clamp(QueueAhead() / 2, slice, 16384);
             m_frames.zsdataBegin();
             for (int off = 0; off < n && !reverse; off += slice) {
-                m_frames.zsdataPart(m_buf.data() + off, std::min(slice, n - off));
-                if (end == ZCRCG) {
+                const int piece = std::min(slice, n - off);
+                m_frames.zsdataPart(m_buf.data() + off, piece);
+                m_unlooked += piece;
+                if (end == ZCRCG && m_unlooked >= lookEvery) {
+                    m_unlooked = 0;
                     m_host.DrainOutput(QueueAhead());
                     reverse = CheckReverse(&answer);
                 }

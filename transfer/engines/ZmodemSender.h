@@ -53,6 +53,7 @@ private:
     int m_junk = 0;
     int m_good = 0;
     bool m_failedSeek = false;
+    int m_unlooked = 0;  // data sent since the last look at the queue and the reverse channel
 
     // The last subpacket read from the file, sent again without reading on a
     // repositioning to its start.
