@@ -44,9 +44,13 @@ private:
 
     // What the capture receives is gathered over one Feed() and handed over in one
     // piece: at the end of the feed, when the gathering is full, and before a reply
-    // (whose trace may go to the capture too).
+    // (whose trace may go to the capture too). Pieces of the fed text itself (text
+    // runs, line ends) that follow one another are only noted as a stretch of it, and
+    // copied only when something else is recorded after them.
     void Record(const char* bytes, int n)
     {
+        if (m_spanEnd)
+            CloseSpan();
         // Most pieces are a few characters or a control byte: copied in place.
         if (n <= 8 && m_recordLen + n <= static_cast<int>(sizeof m_record)) {
             for (int i = 0; i < n; ++i)
@@ -56,6 +60,18 @@ private:
         }
         RecordLong(bytes, n);
     }
+    // Records n bytes at p of the text being fed.
+    void RecordInput(const uint8_t* p, int n)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(p);
+        if (bytes == m_spanEnd) {
+            m_spanEnd += n;
+            return;
+        }
+        StartSpan(bytes, n);
+    }
+    void StartSpan(const char* bytes, int n);
+    void CloseSpan();
     void RecordLong(const char* bytes, int n);
     void FlushRecord();
 
@@ -70,7 +86,8 @@ private:
     void HonourWrap();
 
     // Control executor (EmuControl).
-    void Control(uint8_t ch, bool capture);
+    // at: where the byte is in the fed text, for the capture (nullptr: not recorded).
+    void Control(uint8_t ch, const uint8_t* at);
     void HorizontalTab();
     void LineFeed();
 
@@ -129,6 +146,9 @@ private:
 
     char m_record[2048];
     int m_recordLen = 0;
+    // The stretch of the fed text recorded after m_record (none: both null).
+    const char* m_spanStart = nullptr;
+    const char* m_spanEnd = nullptr;
 
     static constexpr int kMaxParams = 11;
     int m_params[kMaxParams] = {};

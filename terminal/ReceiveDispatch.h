@@ -95,7 +95,11 @@ public:
     // Takes up to n bytes back from the end of the chunk.
     void TakeBack(int n);
 
-    LineTail& Tail() { return m_tail; }
+    LineTail& Tail()
+    {
+        SyncTail();
+        return m_tail;
+    }
     LineEndMapper& LineEnds() { return m_lineEnds; }
     // The chunk being filled.
     const char* Chunk() const { return m_chunks[m_half]; }
@@ -122,8 +126,11 @@ private:
     // ProcessReceived with the settings given.
     int Prepare(const Settings& s);
     int LineBudget() const;
-    // Whether LineEnded acts on the line in the tail.
-    bool LineEndMatters() const;
+    // Whether LineEnded acts on the line in the tail, which goes on with the n bytes
+    // at pending.
+    bool LineEndMatters(const char* pending, int n) const;
+    // Brings the chunk's text since m_tailFrom into the tail.
+    void SyncTail();
     void Store(char c) { m_chunks[m_half][m_fill++] = c; }
 
     Terminal& m_terminal;
@@ -135,6 +142,10 @@ private:
     char m_chunks[2][kChunkSize];
     int m_half = 0;
     int m_fill = 0;
+    // The runs of plain text the chunk took from here on are still to be appended to
+    // the line tail: most lines end before anything looks at the tail, so their text
+    // is never copied there.
+    int m_tailFrom = 0;
     bool m_keepTail = false;
     bool m_matched = false;
     // The owners' watches and what they add up to; bytes still to pass the hooks one
