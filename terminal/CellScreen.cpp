@@ -128,20 +128,14 @@ void CellScreen::RotateMap(int first, int end, int by)
     std::memcpy(map + count - shift, m_mapScratch.data(), shift * sizeof(int));
 }
 
-void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
+void CellScreen::ScrollRegionUp(int top, int bottom, int n, Cell blank)
 {
     if (n == 1 && top == 0 && bottom == m_rows - 1) {
-        // A line feed at the bottom of the whole screen: every line that arrives. The
-        // top row's storage becomes the new bottom row.
-        if (m_mapBase == m_rows) {
-            std::memmove(m_map.data(), m_map.data() + m_rows, static_cast<std::size_t>(m_rows) * sizeof(int));
-            m_mapBase = 0;
-        }
-        m_map[static_cast<std::size_t>(m_mapBase + m_rows)] = m_map[static_cast<std::size_t>(m_mapBase)];
-        ++m_mapBase;
-        BlankRow(bottom, blank);
-        m_allDirty = true;
-        m_anyDirty = true;
+        // The map's second screen is used up: the rows go back to its start, and the
+        // scroll goes on as always.
+        std::memmove(m_map.data(), m_map.data() + m_rows, static_cast<std::size_t>(m_rows) * sizeof(int));
+        m_mapBase = 0;
+        ScrollUp(top, bottom, n, blank);
         return;
     }
     if (!ClampRegion(top, bottom, n))

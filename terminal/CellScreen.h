@@ -80,8 +80,26 @@ public:
     // From (r, c) to the end of the screen, and from the start of the screen to (r, c).
     void FillToEnd(int r, int c, Cell cell);
     void FillFromStart(int r, int c, Cell cell);
+    // The cursor to column 0 of its row.
+    void CursorToLineStart() { m_col = 0; }
+
     // Moves rows top .. bottom (inclusive) up or down by n, filling the freed rows.
-    void ScrollUp(int top, int bottom, int n, Cell blank);
+    void ScrollUp(int top, int bottom, int n, Cell blank)
+    {
+        // A line feed at the bottom of the whole screen: every line that arrives. The
+        // top row's storage becomes the new bottom row, blank, while the map has room.
+        if (n == 1 && top == 0 && bottom == m_rows - 1 && m_mapBase < m_rows) {
+            const int s = m_map[m_mapBase];
+            m_map[m_mapBase + m_rows] = s;
+            ++m_mapBase;
+            m_blankFrom[s] = 0;
+            m_blankOf[s] = blank;
+            m_allDirty = true;
+            m_anyDirty = true;
+            return;
+        }
+        ScrollRegionUp(top, bottom, n, blank);
+    }
     void ScrollDown(int top, int bottom, int n, Cell blank);
     // Moves the cells from column c right by n (those passing the edge are lost) and
     // blanks the gap; n is clamped to the rest of the row.
@@ -131,6 +149,8 @@ private:
     }
     void MarkDirty(int r0, int r1);
     void BlankRow(int r, Cell blank);
+    // ScrollUp of a region, or of the whole screen when the map's room is used up.
+    void ScrollRegionUp(int top, int bottom, int n, Cell blank);
     void RotateMap(int first, int end, int by);
     // Keeps a region inside the screen and n within its height; false when nothing moves.
     bool ClampRegion(int& top, int& bottom, int& n) const;

@@ -107,7 +107,7 @@ void Emulator::Feed(const char* text, int n)
             // The line ends, the busiest controls, as Control does them; a CR LF in one.
             RecordInput(p - 1, 1);
             if (c == '\r') {
-                m_screen.SetCursor(Row(), 0);
+                m_screen.CursorToLineStart();
                 if (p == end || *p != '\n')
                     continue;
                 RecordInput(p++, 1);

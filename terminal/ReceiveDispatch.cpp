@@ -60,7 +60,9 @@ ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
     s.Merge = Opt.Scrolling == 0 && !Opt.SendEcho && !Opt.HexDump;
     for (int b = 0; b < 256; ++b) {
         const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
-        s.Stop[b] = control || (s.Hooks && m_watch.First[b]);
+        const bool stop = control || (s.Hooks && m_watch.First[b]);
+        const bool lineEnd = m_lineEndWatch.All || m_lineEndWatch.First[b];
+        s.Class[b] = static_cast<uint8_t>((stop ? kRunStop : 0) | (lineEnd ? kLineEndFirst : 0));
     }
     return s;
 }
@@ -122,7 +124,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
     const int lineEndMode = settings.LineEndMode;
     const bool hooks = settings.Hooks;
     const bool watchAll = settings.WatchAll;
-    const bool* stop = settings.Stop.data();
+    const uint8_t* byteClass = settings.Class.data();
     int budget = settings.Budget;
     int result = -1;
     m_matched = false;
@@ -199,14 +201,19 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                 bool leave = false;
                 for (;;) {
                     const int limit = used + std::min(avail - used, kChunkLimit - 2 - fill);
-                    // The run is copied as it is scanned.
+                    // The run is copied as it is scanned, noting whether it holds a
+                    // byte that the line-end hook looks for.
+                    const int runFrom = fill;
                     char* to = chunk + fill;
                     int end = used;
+                    uint8_t seen = 0;
                     while (end < limit) {
                         const uint8_t b = block[end];
-                        if (stop[b])
+                        const uint8_t k = byteClass[b];
+                        if (k & kRunStop)
                             break;
                         to[end - used] = static_cast<char>(b);
+                        seen |= k;
                         ++end;
                     }
                     if (end > used) {
@@ -252,9 +259,14 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                         m_tail.Clear();
                         m_keepTail = false;
                     }
-                    if (m_hooks.LineEnded && (m_tail.Length() > 0 || fill > m_tailFrom) &&
-                        LineEndMatters(chunk + m_tailFrom, fill - m_tailFrom))
-                        break;
+                    if (m_hooks.LineEnded && (m_tail.Length() > 0 || fill > m_tailFrom)) {
+                        // A line that is this run alone needs a look only when the run
+                        // holds a byte the hook looks for.
+                        const bool runOnly = m_tail.Length() == 0 && runFrom == m_tailFrom;
+                        if ((!runOnly || (seen & kLineEndFirst)) &&
+                            LineEndMatters(chunk + m_tailFrom, fill - m_tailFrom))
+                            break;
+                    }
                     if (m_tail.Length() > 0)
                         m_tail.Clear();
                     if (crLf)

@@ -119,9 +119,13 @@ private:
         bool Merge;
         int LineEndMode;
         int Budget;
-        // The bytes a run of plain text ends before.
-        std::array<bool, 256> Stop;
+        // Each byte's kRunStop (a run of plain text ends before it) and kLineEndFirst
+        // (a line holding it is one the line-end hook acts on; read once a pass, like
+        // the hooks' watches).
+        std::array<uint8_t, 256> Class;
     };
+    static constexpr uint8_t kRunStop = 1;
+    static constexpr uint8_t kLineEndFirst = 2;
     Settings CurrentSettings() const;
     // ProcessReceived with the settings given.
     int Prepare(const Settings& s);
