@@ -103,6 +103,7 @@ void Emulator::Feed(const char* text, int n)
             m_sawBracket = false;
             m_seq[0] = static_cast<char>(kEsc);
             m_seqLen = 1;
+            m_seqFrom = p - 1;
         } else if ((c == '\r' || c == '\n') && !m_printerOpen && !m_owed.Active) {
             // The line ends, the busiest controls, as Control does them; a CR LF in one.
             RecordInput(p - 1, 1);
@@ -120,15 +121,9 @@ void Emulator::Feed(const char* text, int n)
             Control(c, p - 1);
         }
     }
+    // A sequence still being collected goes on in another text.
+    m_seqFrom = nullptr;
     FlushRecord();
-}
-
-void Emulator::StartSpan(const char* bytes, int n)
-{
-    if (m_spanEnd)
-        CloseSpan();
-    m_spanStart = bytes;
-    m_spanEnd = bytes + n;
 }
 
 void Emulator::CloseSpan()
@@ -190,21 +185,26 @@ const uint8_t* Emulator::Collect(const uint8_t* p, const uint8_t* end)
         if (c == '[')
             m_sawBracket = true;
         if (kFinals.Of[c] & (m_sawBracket ? 1 : 3)) {
-            SequenceComplete();
+            SequenceComplete(p);
             return p;
         }
     }
     return p;
 }
 
-void Emulator::SequenceComplete()
+void Emulator::SequenceComplete(const uint8_t* end)
 {
     m_seq[m_seqLen] = 0;
     m_collecting = false;
     const char* text = Sequence(m_seq, m_seqLen);
-    if (!Opt.LogDiscardCtrl)
-        Record(m_seq, m_seqLen);
-    else if (text)
+    // A sequence that arrived whole in the fed text, with no BS in it (a BS is not
+    // collected, so the lengths would differ), is recorded as that text.
+    if (!Opt.LogDiscardCtrl) {
+        if (m_seqFrom && end - m_seqFrom == m_seqLen)
+            RecordInput(m_seqFrom, m_seqLen);
+        else
+            Record(m_seq, m_seqLen);
+    } else if (text)
         Record(text, static_cast<int>(std::strlen(text)));
 }
 

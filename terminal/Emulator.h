@@ -45,8 +45,9 @@ private:
     // What the capture receives is gathered over one Feed() and handed over in one
     // piece: at the end of the feed, when the gathering is full, and before a reply
     // (whose trace may go to the capture too). Pieces of the fed text itself (text
-    // runs, line ends) that follow one another are only noted as a stretch of it, and
-    // copied only when something else is recorded after them.
+    // runs, line ends, sequences as received) that follow one another are only noted
+    // as a stretch of it, which is copied only when something else is recorded after
+    // it, and handed over as it is when nothing else is.
     void Record(const char* bytes, int n)
     {
         if (m_spanEnd)
@@ -68,16 +69,19 @@ private:
             m_spanEnd += n;
             return;
         }
-        StartSpan(bytes, n);
+        if (m_spanEnd)
+            CloseSpan();
+        m_spanStart = bytes;
+        m_spanEnd = bytes + n;
     }
-    void StartSpan(const char* bytes, int n);
     void CloseSpan();
     void RecordLong(const char* bytes, int n);
     void FlushRecord();
 
     // Collector.
     const uint8_t* Collect(const uint8_t* p, const uint8_t* end);
-    void SequenceComplete();
+    // end: just after the sequence's last byte in the text being fed.
+    void SequenceComplete(const uint8_t* end);
 
     // Text writer (EmuText) and the writing of glyphs with wrap.
     void Text(const uint8_t* text, int n);
@@ -143,6 +147,9 @@ private:
     bool m_sawBracket = false;
     char m_seq[kSeqMax + 1] = {};
     int m_seqLen = 0;
+    // Where the sequence being collected began in the text being fed (nullptr: in an
+    // earlier feed).
+    const uint8_t* m_seqFrom = nullptr;
 
     char m_record[2048];
     int m_recordLen = 0;

@@ -10,6 +10,9 @@ namespace yax {
 
 namespace {
 constexpr int kCommandWaitMatched = 8045;
+// A run of plain text is copied as it is scanned for this many bytes; a longer one is
+// scanned first and then copied in one piece.
+constexpr int kQuickRun = 16;
 constexpr uint8_t kEsc = 0x1B;
 } // namespace
 
@@ -61,8 +64,9 @@ ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
     for (int b = 0; b < 256; ++b) {
         const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
         const bool stop = control || (s.Hooks && m_watch.First[b]);
-        const bool lineEnd = m_lineEndWatch.All || m_lineEndWatch.First[b];
+        const bool lineEnd = m_hooks.LineEnded && (m_lineEndWatch.All || m_lineEndWatch.First[b]);
         s.Class[b] = static_cast<uint8_t>((stop ? kRunStop : 0) | (lineEnd ? kLineEndFirst : 0));
+        s.Special[b] = s.Class[b] != 0;
     }
     return s;
 }
@@ -125,6 +129,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
     const bool hooks = settings.Hooks;
     const bool watchAll = settings.WatchAll;
     const uint8_t* byteClass = settings.Class.data();
+    const bool* special = settings.Special.data();
     int budget = settings.Budget;
     int result = -1;
     m_matched = false;
@@ -202,19 +207,41 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                 for (;;) {
                     const int limit = used + std::min(avail - used, kChunkLimit - 2 - fill);
                     // The run is copied as it is scanned, noting whether it holds a
-                    // byte that the line-end hook looks for.
+                    // byte that the line-end hook looks for; past its first bytes it
+                    // is scanned first and copied in one piece.
                     const int runFrom = fill;
-                    char* to = chunk + fill;
+                    char* const to = chunk + fill;
+                    const int quick = std::min(limit, used + kQuickRun);
                     int end = used;
                     uint8_t seen = 0;
-                    while (end < limit) {
+                    bool stopped = false;
+                    while (end < quick) {
                         const uint8_t b = block[end];
-                        const uint8_t k = byteClass[b];
-                        if (k & kRunStop)
-                            break;
+                        // Most bytes are neither: one test passes them.
+                        if (special[b]) {
+                            if (byteClass[b] & kRunStop) {
+                                stopped = true;
+                                break;
+                            }
+                            seen = kLineEndFirst;
+                        }
                         to[end - used] = static_cast<char>(b);
-                        seen |= k;
                         ++end;
+                    }
+                    if (!stopped && end < limit) {
+                        const uint8_t* const rest = block + end;
+                        const uint8_t* const runLimit = block + limit;
+                        const uint8_t* q = rest;
+                        for (;;) {
+                            while (q < runLimit && !special[*q])
+                                ++q;
+                            if (q == runLimit || (byteClass[*q] & kRunStop))
+                                break;
+                            seen = kLineEndFirst;
+                            ++q;
+                        }
+                        std::memcpy(to + (end - used), rest, static_cast<std::size_t>(q - rest));
+                        end += static_cast<int>(q - rest);
                     }
                     if (end > used) {
                         // A line that ended a script's wait stays readable (lastline)

@@ -123,6 +123,8 @@ private:
         // (a line holding it is one the line-end hook acts on; read once a pass, like
         // the hooks' watches).
         std::array<uint8_t, 256> Class;
+        // Whether Class is not 0: the one test most bytes need.
+        std::array<bool, 256> Special;
     };
     static constexpr uint8_t kRunStop = 1;
     static constexpr uint8_t kLineEndFirst = 2;

@@ -135,7 +135,12 @@ TEST_F(EmulatorCaptureTest, OneWriteGoesToTheCaptureInOneCall)
         {"a reply in the middle", kEmulationAnsi, 0, "ab\r\n" CSI "6nc",
          {"capture ab\r\n", "send " CSI "2;1R", "capture " CSI "6nc"}},
         {"a BS after the last column", kEmulationAnsi, 0, "0123456789\bx\r\n", {"capture 0123456789x\r\n"}},
-        {"more than the gathering holds", kEmulationAnsi, 0, CSI "m" + longText, {"capture " CSI "m", "capture " + longText}},
+        {"more than the gathering holds, as received", kEmulationAnsi, 0, CSI "m" + longText,
+         {"capture " CSI "m" + longText}},
+        {"more than the gathering holds after a line end given for a sequence", kEmulationAnsi, 1, "a" CSI "2J" + longText,
+         {"capture a\r\n", "capture " + longText}},
+        {"text around a NUL, which is not kept", kEmulationAnsi, 0, std::string("ab\0cd\r\n", 7), {"capture abcd\r\n"}},
+        {"a sequence with a BS in it", kEmulationAnsi, 0, "a" CSI "3\b1mb", {"capture a" CSI "1mb"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
