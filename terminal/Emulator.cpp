@@ -72,6 +72,7 @@ Emulator::Emulator(CellScreen& screen, TerminalClient& client)
 void Emulator::Feed(const char* text, int n)
 {
     m_vt102 = Opt.Emulation == kEmulationVt102;
+    m_shortSpans = 0;
     const uint8_t* classes = m_vt102 ? kVt102Classes.Of : kAnsiClasses.Of;
     const auto* p = reinterpret_cast<const uint8_t*>(text);
     const uint8_t* end = p + std::max(n, 0);
@@ -124,6 +125,21 @@ void Emulator::Feed(const char* text, int n)
     // A sequence still being collected goes on in another text.
     m_seqFrom = nullptr;
     FlushRecord();
+}
+
+void Emulator::RecordApart(const char* bytes, int n)
+{
+    if (m_shortSpans >= kShortSpansToCopy) {
+        Record(bytes, n);
+        return;
+    }
+    if (m_spanEnd) {
+        if (m_spanEnd - m_spanStart < kShortSpan)
+            ++m_shortSpans;
+        CloseSpan();
+    }
+    m_spanStart = bytes;
+    m_spanEnd = bytes + n;
 }
 
 void Emulator::CloseSpan()

@@ -46,8 +46,10 @@ private:
     // piece: at the end of the feed, when the gathering is full, and before a reply
     // (whose trace may go to the capture too). Pieces of the fed text itself (text
     // runs, line ends, sequences as received) that follow one another are only noted
-    // as a stretch of it, which is copied only when something else is recorded after
-    // it, and handed over as it is when nothing else is.
+    // as a stretch of it, handed over as it is when nothing else is recorded; another
+    // piece copies the stretch and starts a new one (a NUL dropped among short lines).
+    // A feed whose stretches keep breaking off short (text between colour changes)
+    // copies its pieces as they come, which costs less than a stretch each.
     void Record(const char* bytes, int n)
     {
         if (m_spanEnd)
@@ -69,11 +71,16 @@ private:
             m_spanEnd += n;
             return;
         }
-        if (m_spanEnd)
-            CloseSpan();
-        m_spanStart = bytes;
-        m_spanEnd = bytes + n;
+        if (m_shortSpans >= kShortSpansToCopy) {
+            Record(bytes, n);
+            return;
+        }
+        RecordApart(bytes, n);
     }
+    // RecordInput of a piece that does not follow the stretch.
+    void RecordApart(const char* bytes, int n);
+    static constexpr int kShortSpan = 32;
+    static constexpr int kShortSpansToCopy = 4;
     void CloseSpan();
     void RecordLong(const char* bytes, int n);
     void FlushRecord();
@@ -156,6 +163,8 @@ private:
     // The stretch of the fed text recorded after m_record (none: both null).
     const char* m_spanStart = nullptr;
     const char* m_spanEnd = nullptr;
+    // Stretches of this feed that broke off short.
+    int m_shortSpans = 0;
 
     static constexpr int kMaxParams = 11;
     int m_params[kMaxParams] = {};

@@ -140,6 +140,12 @@ TEST_F(EmulatorCaptureTest, OneWriteGoesToTheCaptureInOneCall)
         {"more than the gathering holds after a line end given for a sequence", kEmulationAnsi, 1, "a" CSI "2J" + longText,
          {"capture a\r\n", "capture " + longText}},
         {"text around a NUL, which is not kept", kEmulationAnsi, 0, std::string("ab\0cd\r\n", 7), {"capture abcd\r\n"}},
+        {"text between many colour changes", kEmulationAnsi, 1,
+         "a" CSI "1mb" CSI "0mc" CSI "31md" CSI "32me" CSI "33mf\r\n" + std::string(40, 'g') + CSI "mh\r\n",
+         {"capture abcdef\r\n" + std::string(40, 'g') + "h\r\n"}},
+        {"long stretches between NULs", kEmulationAnsi, 0,
+         std::string(40, 'a') + '\0' + std::string(40, 'b') + '\0' + "\r\n" + std::string(40, 'c'),
+         {"capture " + std::string(40, 'a') + std::string(40, 'b') + "\r\n" + std::string(40, 'c')}},
         {"a sequence with a BS in it", kEmulationAnsi, 0, "a" CSI "3\b1mb", {"capture a" CSI "1mb"}},
     };
     for (const auto& c : cases) {
