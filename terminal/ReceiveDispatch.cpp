@@ -34,6 +34,7 @@ int ReceiveDispatch::LineBudget() const
 
 void ReceiveDispatch::SetWatch(HookOwner owner, const HookWatch& watch)
 {
+    m_tablesKey = -1;
     m_watches[static_cast<int>(owner)] = watch;
     m_watch = HookWatch{false, {}, 0};
     for (const HookWatch& w : m_watches) {
@@ -61,13 +62,22 @@ ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
                  (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
     s.Budget = LineBudget();
     s.Merge = Opt.Scrolling == 0 && !Opt.SendEcho && !Opt.HexDump;
-    for (int b = 0; b < 256; ++b) {
-        const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
-        const bool stop = control || (s.Hooks && m_watch.First[b]);
-        const bool lineEnd = m_hooks.LineEnded && (m_lineEndWatch.All || m_lineEndWatch.First[b]);
-        s.Class[b] = static_cast<uint8_t>((stop ? kRunStop : 0) | (lineEnd ? kLineEndFirst : 0));
-        s.Special[b] = s.Class[b] != 0;
+    // The byte tables are built again only when what they depend on changed: a pass
+    // may take a few bytes, and a few hundred passes a second are common.
+    const bool lineEndHook = static_cast<bool>(m_hooks.LineEnded);
+    const int key = (s.ShowCtrl ? 1 : 0) | (s.Tty ? 2 : 0) | (s.Hooks ? 4 : 0) | (lineEndHook ? 8 : 0);
+    if (key != m_tablesKey) {
+        for (int b = 0; b < 256; ++b) {
+            const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
+            const bool stop = control || (s.Hooks && m_watch.First[b]);
+            const bool lineEnd = lineEndHook && (m_lineEndWatch.All || m_lineEndWatch.First[b]);
+            m_class[b] = static_cast<uint8_t>((stop ? kRunStop : 0) | (lineEnd ? kLineEndFirst : 0));
+            m_special[b] = m_class[b] != 0;
+        }
+        m_tablesKey = key;
     }
+    s.Class = m_class.data();
+    s.Special = m_special.data();
     return s;
 }
 
@@ -128,8 +138,8 @@ int ReceiveDispatch::Prepare(const Settings& settings)
     const int lineEndMode = settings.LineEndMode;
     const bool hooks = settings.Hooks;
     const bool watchAll = settings.WatchAll;
-    const uint8_t* byteClass = settings.Class.data();
-    const bool* special = settings.Special.data();
+    const uint8_t* byteClass = settings.Class;
+    const bool* special = settings.Special;
     int budget = settings.Budget;
     int result = -1;
     m_matched = false;

@@ -70,7 +70,11 @@ public:
     void SetWatch(HookOwner owner, const HookWatch& watch);
     // The lines LineEnded acts on: those holding one of the watch's First bytes (every
     // line until it says). It is not asked about other lines.
-    void SetLineEndWatch(const HookWatch& watch) { m_lineEndWatch = watch; }
+    void SetLineEndWatch(const HookWatch& watch)
+    {
+        m_lineEndWatch = watch;
+        m_tablesKey = -1;
+    }
 
     // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
     // the command to run after the flush (8045: the script's wait text arrived) or 0.
@@ -121,10 +125,10 @@ private:
         int Budget;
         // Each byte's kRunStop (a run of plain text ends before it) and kLineEndFirst
         // (a line holding it is one the line-end hook acts on; read once a pass, like
-        // the hooks' watches).
-        std::array<uint8_t, 256> Class;
-        // Whether Class is not 0: the one test most bytes need.
-        std::array<bool, 256> Special;
+        // the hooks' watches): m_class.
+        const uint8_t* Class;
+        // Whether Class is not 0, the one test most bytes need: m_special.
+        const bool* Special;
     };
     static constexpr uint8_t kRunStop = 1;
     static constexpr uint8_t kLineEndFirst = 2;
@@ -166,6 +170,10 @@ private:
     // The last chunk holds lines past its line budget.
     bool m_merged = false;
     HookWatch m_lineEndWatch;
+    // The byte tables of the settings, and what they were built for (-1: build them).
+    mutable std::array<uint8_t, 256> m_class{};
+    mutable std::array<bool, 256> m_special{};
+    mutable int m_tablesKey = -1;
 };
 
 } // namespace yax
