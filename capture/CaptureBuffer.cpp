@@ -14,6 +14,8 @@ constexpr unsigned char kLf = 0x0a;
 constexpr unsigned char kFf = 0x0c;
 constexpr unsigned char kCr = 0x0d;
 constexpr unsigned char kEsc = 0x1b;
+// The line ends as a set of control bytes.
+constexpr uint32_t kLineEnds = 1u << kLf | 1u << kFf | 1u << kCr;
 } // namespace
 
 void CaptureBuffer::Store(char c) { m_block[m_end++] = c; }
@@ -57,6 +59,11 @@ bool CaptureBuffer::Append(const char* data, std::size_t n)
             if (c >= 0x20) {
                 block[end++] = static_cast<char>(c);
                 ++column;
+            } else if ((kLineEnds >> c) & 1) {
+                // Then the line ends: one of every few bytes in short lines.
+                block[end++] = static_cast<char>(c);
+                column = 0;
+                lineEnd = true;
             } else if (c == kBs) {
                 // A BS erases only what the current line stored, never a line end.
                 if (column > 0) {
@@ -68,10 +75,6 @@ bool CaptureBuffer::Append(const char* data, std::size_t n)
                 }
             } else if (c == kTab || c == kEsc) {
                 block[end++] = static_cast<char>(c);
-            } else if (c == kLf || c == kFf || c == kCr) {
-                block[end++] = static_cast<char>(c);
-                column = 0;
-                lineEnd = true;
             }
         }
         m_end = end;

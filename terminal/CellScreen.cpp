@@ -12,7 +12,8 @@ CellScreen::CellScreen(int rows, int columns)
       m_cells(static_cast<std::size_t>(m_rows) * m_cols, MakeCell(' ', 0x07)),
       m_map(2 * static_cast<std::size_t>(m_rows)),
       m_dirty(m_rows, 1),
-      m_blankRow(static_cast<std::size_t>(m_cols), MakeCell(' ', 0x07))
+      m_blankFrom(m_rows, m_cols),
+      m_blankOf(m_rows, MakeCell(' ', 0x07))
 {
     for (int r = 0; r < m_rows; ++r)
         m_map[r] = r;
@@ -38,13 +39,33 @@ void CellScreen::Put(int r, int c, Cell cell)
     MarkDirty(r);
 }
 
+void CellScreen::FillCells(Cell* cells, int c0, int c1, Cell cell)
+{
+    std::fill(cells + c0, cells + c1, cell);
+}
+
+void CellScreen::FillBlank(int s) const
+{
+    FillCells(&m_cells[static_cast<std::size_t>(s) * m_cols], m_blankFrom[s], m_cols, m_blankOf[s]);
+    m_blankFrom[s] = m_cols;
+}
+
 void CellScreen::Fill(int r, int c0, int c1, Cell cell)
 {
     c0 = std::max(c0, 0);
     c1 = std::min(c1, m_cols);
     if (!ValidRow(r) || c0 >= c1)
         return;
-    std::fill(RowCells(r) + c0, RowCells(r) + c1, cell);
+    if (c1 == m_cols) {
+        // To the end of the row (an erase, a scroll): the cells from c0 on become the
+        // row's lazy blank, after what an earlier one left unfilled before c0.
+        const int s = m_map[m_mapBase + r];
+        CellsFor(s, c0, 0);
+        m_blankFrom[s] = c0;
+        m_blankOf[s] = cell;
+    } else {
+        std::fill(RowCells(r) + c0, RowCells(r) + c1, cell);
+    }
     MarkDirty(r);
 }
 
@@ -79,12 +100,10 @@ bool CellScreen::ClampRegion(int& top, int& bottom, int& n) const
 void CellScreen::BlankRow(int r, Cell blank)
 {
     // A scroll blanks a whole row for every line that arrives, so short lines make it
-    // the busiest fill: one copy of a blank row kept ready beats a loop over the cells.
-    if (m_blankCell != blank) {
-        std::fill(m_blankRow.begin(), m_blankRow.end(), blank);
-        m_blankCell = blank;
-    }
-    std::memcpy(RowCells(r), m_blankRow.data(), sizeof(Cell) * static_cast<std::size_t>(m_cols));
+    // the busiest fill: the row only notes that it is blank.
+    const int s = m_map[m_mapBase + r];
+    m_blankFrom[s] = 0;
+    m_blankOf[s] = blank;
 }
 
 void CellScreen::RotateMap(int first, int end, int by)
@@ -109,20 +128,14 @@ void CellScreen::RotateMap(int first, int end, int by)
     std::memcpy(map + count - shift, m_mapScratch.data(), shift * sizeof(int));
 }
 
-void CellScreen::ScrollUp(int top, int bottom, int n, Cell blank)
+void CellScreen::ScrollRegionUp(int top, int bottom, int n, Cell blank)
 {
     if (n == 1 && top == 0 && bottom == m_rows - 1) {
-        // A line feed at the bottom of the whole screen: every line that arrives. The
-        // top row's storage becomes the new bottom row.
-        if (m_mapBase == m_rows) {
-            std::memmove(m_map.data(), m_map.data() + m_rows, static_cast<std::size_t>(m_rows) * sizeof(int));
-            m_mapBase = 0;
-        }
-        m_map[static_cast<std::size_t>(m_mapBase + m_rows)] = m_map[static_cast<std::size_t>(m_mapBase)];
-        ++m_mapBase;
-        BlankRow(bottom, blank);
-        m_allDirty = true;
-        m_anyDirty = true;
+        // The map's second screen is used up: the rows go back to its start, and the
+        // scroll goes on as always.
+        std::memmove(m_map.data(), m_map.data() + m_rows, static_cast<std::size_t>(m_rows) * sizeof(int));
+        m_mapBase = 0;
+        ScrollUp(top, bottom, n, blank);
         return;
     }
     if (!ClampRegion(top, bottom, n))
@@ -169,6 +182,8 @@ void CellScreen::SetAllAttr(uint8_t attr)
 {
     for (Cell& cell : m_cells)
         cell.Attr = attr;
+    for (Cell& blank : m_blankOf)
+        blank.Attr = attr;
     MarkDirty(0, m_rows - 1);
 }
 

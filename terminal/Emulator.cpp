@@ -72,6 +72,7 @@ Emulator::Emulator(CellScreen& screen, TerminalClient& client)
 void Emulator::Feed(const char* text, int n)
 {
     m_vt102 = Opt.Emulation == kEmulationVt102;
+    m_shortSpans = 0;
     const uint8_t* classes = m_vt102 ? kVt102Classes.Of : kAnsiClasses.Of;
     const auto* p = reinterpret_cast<const uint8_t*>(text);
     const uint8_t* end = p + std::max(n, 0);
@@ -89,9 +90,8 @@ void Emulator::Feed(const char* text, int n)
             // Text would write it.
             if (n < m_screen.Columns() - Col() && !m_printerOpen && !m_owed.Active &&
                 !(m_vt102 && (m_s.LineDrawActive || m_s.InsertMode))) {
-                Record(reinterpret_cast<const char*>(run), n);
-                m_screen.WriteChars(Row(), Col(), run, n, m_screen.TextAttr());
-                m_screen.SetCursor(Row(), Col() + n);
+                RecordInput(run, n);
+                m_screen.WriteAtCursor(run, n);
             } else {
                 Text(run, n);
             }
@@ -104,21 +104,51 @@ void Emulator::Feed(const char* text, int n)
             m_sawBracket = false;
             m_seq[0] = static_cast<char>(kEsc);
             m_seqLen = 1;
+            m_seqFrom = p - 1;
         } else if ((c == '\r' || c == '\n') && !m_printerOpen && !m_owed.Active) {
-            // The line ends, the busiest controls, as Control does them.
-            const char end = static_cast<char>(c);
-            Record(&end, 1);
-            if (c == '\r')
-                m_screen.SetCursor(Row(), 0);
-            else if (!m_s.NewlineMode && Row() == m_s.ScrBottom)
+            // The line ends, the busiest controls, as Control does them; a CR LF in one.
+            RecordInput(p - 1, 1);
+            if (c == '\r') {
+                m_screen.CursorToLineStart();
+                if (p == end || *p != '\n')
+                    continue;
+                RecordInput(p++, 1);
+            }
+            if (!m_s.NewlineMode && Row() == m_s.ScrBottom)
                 m_screen.ScrollUp(m_s.ScrTop, m_s.ScrBottom, 1, BlankCell());
             else
                 LineFeed();
         } else if (classes[c] == kControl) {
-            Control(c, true);
+            Control(c, p - 1);
         }
     }
+    // A sequence still being collected goes on in another text.
+    m_seqFrom = nullptr;
     FlushRecord();
+}
+
+void Emulator::RecordApart(const char* bytes, int n)
+{
+    if (m_shortSpans >= kShortSpansToCopy) {
+        Record(bytes, n);
+        return;
+    }
+    if (m_spanEnd) {
+        if (m_spanEnd - m_spanStart < kShortSpan)
+            ++m_shortSpans;
+        CloseSpan();
+    }
+    m_spanStart = bytes;
+    m_spanEnd = bytes + n;
+}
+
+void Emulator::CloseSpan()
+{
+    const char* bytes = m_spanStart;
+    const int n = static_cast<int>(m_spanEnd - m_spanStart);
+    m_spanStart = nullptr;
+    m_spanEnd = nullptr;
+    Record(bytes, n);
 }
 
 void Emulator::RecordLong(const char* bytes, int n)
@@ -135,6 +165,18 @@ void Emulator::RecordLong(const char* bytes, int n)
 
 void Emulator::FlushRecord()
 {
+    if (m_spanEnd) {
+        // Only fed text since the last hand-over: it goes as it is.
+        if (m_recordLen == 0) {
+            const char* bytes = m_spanStart;
+            const int n = static_cast<int>(m_spanEnd - m_spanStart);
+            m_spanStart = nullptr;
+            m_spanEnd = nullptr;
+            m_client.Capture(bytes, n);
+            return;
+        }
+        CloseSpan();
+    }
     if (m_recordLen > 0)
         m_client.Capture(m_record, m_recordLen);
     m_recordLen = 0;
@@ -159,21 +201,26 @@ const uint8_t* Emulator::Collect(const uint8_t* p, const uint8_t* end)
         if (c == '[')
             m_sawBracket = true;
         if (kFinals.Of[c] & (m_sawBracket ? 1 : 3)) {
-            SequenceComplete();
+            SequenceComplete(p);
             return p;
         }
     }
     return p;
 }
 
-void Emulator::SequenceComplete()
+void Emulator::SequenceComplete(const uint8_t* end)
 {
     m_seq[m_seqLen] = 0;
     m_collecting = false;
     const char* text = Sequence(m_seq, m_seqLen);
-    if (!Opt.LogDiscardCtrl)
-        Record(m_seq, m_seqLen);
-    else if (text)
+    // A sequence that arrived whole in the fed text, with no BS in it (a BS is not
+    // collected, so the lengths would differ), is recorded as that text.
+    if (!Opt.LogDiscardCtrl) {
+        if (m_seqFrom && end - m_seqFrom == m_seqLen)
+            RecordInput(m_seqFrom, m_seqLen);
+        else
+            Record(m_seq, m_seqLen);
+    } else if (text)
         Record(text, static_cast<int>(std::strlen(text)));
 }
 
@@ -199,7 +246,7 @@ void Emulator::Text(const uint8_t* text, int n)
         }
         return;
     }
-    Record(reinterpret_cast<const char*>(text), n);
+    RecordInput(text, n);
     WriteGlyphs(text, n);
 }
 
@@ -261,7 +308,7 @@ void Emulator::HonourWrap()
     Index();
 }
 
-void Emulator::Control(uint8_t ch, bool capture)
+void Emulator::Control(uint8_t ch, const uint8_t* at)
 {
     if (m_printerOpen) {
         char c = static_cast<char>(ch);
@@ -276,10 +323,8 @@ void Emulator::Control(uint8_t ch, bool capture)
         else
             HonourWrap();
     }
-    if (ch != 0 && capture) {
-        char c = static_cast<char>(ch);
-        Record(&c, 1);
-    }
+    if (ch != 0 && at)
+        RecordInput(at, 1);
     if (ch == 0xFF)
         ch = 0;
     switch (ch) {

@@ -44,9 +44,16 @@ private:
 
     // What the capture receives is gathered over one Feed() and handed over in one
     // piece: at the end of the feed, when the gathering is full, and before a reply
-    // (whose trace may go to the capture too).
+    // (whose trace may go to the capture too). Pieces of the fed text itself (text
+    // runs, line ends, sequences as received) that follow one another are only noted
+    // as a stretch of it, handed over as it is when nothing else is recorded; another
+    // piece copies the stretch and starts a new one (a NUL dropped among short lines).
+    // A feed whose stretches keep breaking off short (text between colour changes)
+    // copies its pieces as they come, which costs less than a stretch each.
     void Record(const char* bytes, int n)
     {
+        if (m_spanEnd)
+            CloseSpan();
         // Most pieces are a few characters or a control byte: copied in place.
         if (n <= 8 && m_recordLen + n <= static_cast<int>(sizeof m_record)) {
             for (int i = 0; i < n; ++i)
@@ -56,12 +63,32 @@ private:
         }
         RecordLong(bytes, n);
     }
+    // Records n bytes at p of the text being fed.
+    void RecordInput(const uint8_t* p, int n)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(p);
+        if (bytes == m_spanEnd) {
+            m_spanEnd += n;
+            return;
+        }
+        if (m_shortSpans >= kShortSpansToCopy) {
+            Record(bytes, n);
+            return;
+        }
+        RecordApart(bytes, n);
+    }
+    // RecordInput of a piece that does not follow the stretch.
+    void RecordApart(const char* bytes, int n);
+    static constexpr int kShortSpan = 32;
+    static constexpr int kShortSpansToCopy = 4;
+    void CloseSpan();
     void RecordLong(const char* bytes, int n);
     void FlushRecord();
 
     // Collector.
     const uint8_t* Collect(const uint8_t* p, const uint8_t* end);
-    void SequenceComplete();
+    // end: just after the sequence's last byte in the text being fed.
+    void SequenceComplete(const uint8_t* end);
 
     // Text writer (EmuText) and the writing of glyphs with wrap.
     void Text(const uint8_t* text, int n);
@@ -70,7 +97,8 @@ private:
     void HonourWrap();
 
     // Control executor (EmuControl).
-    void Control(uint8_t ch, bool capture);
+    // at: where the byte is in the fed text, for the capture (nullptr: not recorded).
+    void Control(uint8_t ch, const uint8_t* at);
     void HorizontalTab();
     void LineFeed();
 
@@ -126,9 +154,17 @@ private:
     bool m_sawBracket = false;
     char m_seq[kSeqMax + 1] = {};
     int m_seqLen = 0;
+    // Where the sequence being collected began in the text being fed (nullptr: in an
+    // earlier feed).
+    const uint8_t* m_seqFrom = nullptr;
 
     char m_record[2048];
     int m_recordLen = 0;
+    // The stretch of the fed text recorded after m_record (none: both null).
+    const char* m_spanStart = nullptr;
+    const char* m_spanEnd = nullptr;
+    // Stretches of this feed that broke off short.
+    int m_shortSpans = 0;
 
     static constexpr int kMaxParams = 11;
     int m_params[kMaxParams] = {};

@@ -10,6 +10,9 @@ namespace yax {
 
 namespace {
 constexpr int kCommandWaitMatched = 8045;
+// A run of plain text is copied as it is scanned for this many bytes; a longer one is
+// scanned first and then copied in one piece.
+constexpr int kQuickRun = 16;
 constexpr uint8_t kEsc = 0x1B;
 } // namespace
 
@@ -31,6 +34,7 @@ int ReceiveDispatch::LineBudget() const
 
 void ReceiveDispatch::SetWatch(HookOwner owner, const HookWatch& watch)
 {
+    m_tablesKey = -1;
     m_watches[static_cast<int>(owner)] = watch;
     m_watch = HookWatch{false, {}, 0};
     for (const HookWatch& w : m_watches) {
@@ -58,22 +62,48 @@ ReceiveDispatch::Settings ReceiveDispatch::CurrentSettings() const
                  (m_hooks.PipAutoStart && asksAll(HookOwner::AutoStart));
     s.Budget = LineBudget();
     s.Merge = Opt.Scrolling == 0 && !Opt.SendEcho && !Opt.HexDump;
-    for (int b = 0; b < 256; ++b) {
-        const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
-        s.Stop[b] = control || (s.Hooks && m_watch.First[b]);
+    // The byte tables are built again only when what they depend on changed: a pass
+    // may take a few bytes, and a few hundred passes a second are common.
+    const bool lineEndHook = static_cast<bool>(m_hooks.LineEnded);
+    const int key = (s.ShowCtrl ? 1 : 0) | (s.Tty ? 2 : 0) | (s.Hooks ? 4 : 0) | (lineEndHook ? 8 : 0);
+    if (key != m_tablesKey) {
+        for (int b = 0; b < 256; ++b) {
+            const bool control = b < 32 && (s.ShowCtrl || b == '\r' || b == '\n' || b == '\b' || (s.Tty && b == kEsc));
+            const bool stop = control || (s.Hooks && m_watch.First[b]);
+            const bool lineEnd = lineEndHook && (m_lineEndWatch.All || m_lineEndWatch.First[b]);
+            m_class[b] = static_cast<uint8_t>((stop ? kRunStop : 0) | (lineEnd ? kLineEndFirst : 0));
+            m_special[b] = m_class[b] != 0;
+        }
+        m_tablesKey = key;
     }
+    s.Class = m_class.data();
+    s.Special = m_special.data();
     return s;
 }
 
-bool ReceiveDispatch::LineEndMatters() const
+bool ReceiveDispatch::LineEndMatters(const char* pending, int n) const
 {
     if (m_lineEndWatch.All)
         return true;
-    const auto* text = reinterpret_cast<const uint8_t*>(m_tail.Text());
-    for (int i = 0; i < m_tail.Length(); ++i)
+    // The tail as it would stand with the pending text appended: its last kMax bytes.
+    const int fromPending = std::min(n, LineTail::kMax);
+    const int fromTail = std::min(m_tail.Length(), LineTail::kMax - fromPending);
+    const auto* text = reinterpret_cast<const uint8_t*>(m_tail.Text()) + m_tail.Length() - fromTail;
+    for (int i = 0; i < fromTail; ++i)
         if (m_lineEndWatch.First[text[i]])
             return true;
+    const auto* more = reinterpret_cast<const uint8_t*>(pending) + n - fromPending;
+    for (int i = 0; i < fromPending; ++i)
+        if (m_lineEndWatch.First[more[i]])
+            return true;
     return false;
+}
+
+void ReceiveDispatch::SyncTail()
+{
+    if (m_fill > m_tailFrom)
+        m_tail.Append(m_chunks[m_half] + m_tailFrom, m_fill - m_tailFrom);
+    m_tailFrom = m_fill;
 }
 
 int ReceiveDispatch::ProcessReceived() { return Prepare(CurrentSettings()); }
@@ -108,13 +138,15 @@ int ReceiveDispatch::Prepare(const Settings& settings)
     const int lineEndMode = settings.LineEndMode;
     const bool hooks = settings.Hooks;
     const bool watchAll = settings.WatchAll;
-    const bool* stop = settings.Stop.data();
+    const uint8_t* byteClass = settings.Class;
+    const bool* special = settings.Special;
     int budget = settings.Budget;
     int result = -1;
     m_matched = false;
     m_blockRest = 0;
     m_lineEmpty = false;
     m_merged = false;
+    m_tailFrom = m_fill;
     bool closed = false;
     while (!closed) {
         const uint8_t* block = nullptr;
@@ -161,6 +193,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
         const bool merging = settings.Merge && runs;
         // Line ends that the mapping leaves as they are.
         const bool sameEnds = vt102 || lineEndMode < 1 || lineEndMode > 3;
+        const bool mergeEnds = merging && sameEnds;
         bool spent = false;
         int backUsed = 0;
         int backFill = 0;
@@ -169,76 +202,136 @@ int ReceiveDispatch::Prepare(const Settings& settings)
             used = backUsed;
             m_fill = backFill;
             m_tail.Clear();
+            m_tailFrom = backFill;
             m_lineEnds.Note(backLast);
             closed = true;
         };
         while (used < avail) {
             if (runs) {
-                const int room = kChunkLimit - 2 - m_fill;
-                const int limit = used + std::min(avail - used, room);
-                // The run is copied as it is scanned.
-                char* to = m_chunks[m_half] + m_fill;
-                int end = used;
-                while (end < limit) {
-                    const uint8_t b = block[end];
-                    if (stop[b])
-                        break;
-                    to[end - used] = static_cast<char>(b);
-                    ++end;
-                }
-                if (end > used) {
-                    // A line that ended a script's wait stays readable (lastline) until
-                    // the next byte arrives.
-                    if (m_keepTail) {
-                        m_tail.Clear();
-                        m_keepTail = false;
+                // Runs of plain text, and while lines share the chunk the line ends
+                // between them, with the fill kept in a local. The runs' text reaches
+                // the line tail only when something reads it (SyncTail).
+                char* const chunk = m_chunks[m_half];
+                int fill = m_fill;
+                bool leave = false;
+                for (;;) {
+                    const int limit = used + std::min(avail - used, kChunkLimit - 2 - fill);
+                    // The run is copied as it is scanned, noting whether it holds a
+                    // byte that the line-end hook looks for; past its first bytes it
+                    // is scanned first and copied in one piece.
+                    const int runFrom = fill;
+                    char* const to = chunk + fill;
+                    const int quick = std::min(limit, used + kQuickRun);
+                    int end = used;
+                    uint8_t seen = 0;
+                    bool stopped = false;
+                    while (end < quick) {
+                        const uint8_t b = block[end];
+                        // Most bytes are neither: one test passes them.
+                        if (special[b]) {
+                            if (byteClass[b] & kRunStop) {
+                                stopped = true;
+                                break;
+                            }
+                            seen = kLineEndFirst;
+                        }
+                        to[end - used] = static_cast<char>(b);
+                        ++end;
                     }
-                    const int n = end - used;
-                    m_fill += n;
-                    m_lineEnds.Note(block[end - 1]);
-                    m_tail.Append(reinterpret_cast<const char*>(block + used), n);
-                    used = end;
-                    if (m_fill >= kChunkLimit - 2) {
+                    if (!stopped && end < limit) {
+                        const uint8_t* const rest = block + end;
+                        const uint8_t* const runLimit = block + limit;
+                        const uint8_t* q = rest;
+                        for (;;) {
+                            while (q < runLimit && !special[*q])
+                                ++q;
+                            if (q == runLimit || (byteClass[*q] & kRunStop))
+                                break;
+                            seen = kLineEndFirst;
+                            ++q;
+                        }
+                        std::memcpy(to + (end - used), rest, static_cast<std::size_t>(q - rest));
+                        end += static_cast<int>(q - rest);
+                    }
+                    if (end > used) {
+                        // A line that ended a script's wait stays readable (lastline)
+                        // until the next byte arrives.
+                        if (m_keepTail) {
+                            m_tail.Clear();
+                            m_keepTail = false;
+                        }
+                        fill += end - used;
+                        m_lineEnds.Note(block[end - 1]);
+                        used = end;
+                        if (fill >= kChunkLimit - 2) {
+                            m_fill = fill;
+                            if (spent)
+                                goBack();
+                            closed = true;
+                            leave = true;
+                            break;
+                        }
+                        if (used == avail) {
+                            leave = true;
+                            break;
+                        }
+                    }
+                    const uint8_t next = block[used];
+                    // A byte that may reach the hooks is left for the next round, which
+                    // takes it from the line by itself; line ends never reach them.
+                    if (hooks && next != '\r' && next != '\n') {
+                        m_fill = fill;
                         if (spent)
                             goBack();
-                        closed = true;
+                        leave = true;
                         break;
                     }
-                    if (used == avail)
+                    // A CR LF or LF that ends a line the line-end hook does not act on,
+                    // while lines share the chunk: what the steps below do with it, in
+                    // one go.
+                    const bool crLf = next == '\r' && used + 1 < avail && block[used + 1] == '\n';
+                    if (!(mergeEnds && (crLf || next == '\n') && fill + 2 < kChunkLimit - 2))
                         break;
-                }
-                // A byte that may reach the hooks is left for the next round, which
-                // takes it from the line by itself; line ends never reach them.
-                if (hooks && block[used] != '\r' && block[used] != '\n') {
-                    if (spent)
-                        goBack();
-                    break;
-                }
-                // A CR LF or LF that ends a line the line-end hook does not act on, while
-                // lines share the chunk: what the steps below do with it, in one go.
-                const bool crLf = block[used] == '\r' && used + 1 < avail && block[used + 1] == '\n';
-                if (merging && sameEnds && (crLf || block[used] == '\n') && m_fill + 2 < kChunkLimit - 2) {
                     if (m_keepTail) {
                         m_tail.Clear();
                         m_keepTail = false;
                     }
-                    if (!(m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters())) {
+                    if (m_hooks.LineEnded && (m_tail.Length() > 0 || fill > m_tailFrom)) {
+                        // A line that is this run alone needs a look only when the run
+                        // holds a byte the hook looks for.
+                        const bool runOnly = m_tail.Length() == 0 && runFrom == m_tailFrom;
+                        if ((!runOnly || (seen & kLineEndFirst)) &&
+                            LineEndMatters(chunk + m_tailFrom, fill - m_tailFrom))
+                            break;
+                    }
+                    if (m_tail.Length() > 0)
                         m_tail.Clear();
-                        if (crLf)
-                            Store('\r');
-                        Store('\n');
-                        m_lineEnds.Note('\n');
-                        used += crLf ? 2 : 1;
-                        spent = true;
-                        m_merged = true;
-                        budget = 1;
-                        backUsed = used;
-                        backFill = m_fill;
-                        backLast = '\n';
-                        continue;
+                    if (crLf)
+                        chunk[fill++] = '\r';
+                    chunk[fill++] = '\n';
+                    m_tailFrom = fill;
+                    m_lineEnds.Note('\n');
+                    used += crLf ? 2 : 1;
+                    spent = true;
+                    m_merged = true;
+                    budget = 1;
+                    backUsed = used;
+                    backFill = fill;
+                    backLast = '\n';
+                    if (used == avail) {
+                        leave = true;
+                        break;
                     }
                 }
+                if (leave) {
+                    if (!closed)
+                        m_fill = fill;
+                    break;
+                }
+                m_fill = fill;
             }
+            // Byte by byte: the tail is brought up to date first.
+            SyncTail();
             auto c = block[used++];
             if (strip)
                 c &= 0x7F;
@@ -258,7 +351,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
             }
 
             if (c == '\r' || c == '\n') {
-                if (m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters()) {
+                if (m_hooks.LineEnded && m_tail.Length() > 0 && LineEndMatters(nullptr, 0)) {
                     if (spent) {
                         goBack();
                         break;
@@ -291,6 +384,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                 }
                 Store(shown);
                 m_tail.Update(shown);
+                m_tailFrom = m_fill;
                 if (hooks) {
                     if (m_hooks.CheckTriggers && m_hooks.CheckTriggers(m_tail.Text(), m_tail.Length())) {
                         budget = 0;
@@ -309,6 +403,8 @@ int ReceiveDispatch::Prepare(const Settings& settings)
                     Store('\b');
                 }
             }
+            // What this byte stored is in the tail as far as it belongs there.
+            m_tailFrom = m_fill;
             if (budget < 1 && merging && !m_matched && m_fill < kChunkLimit - 2) {
                 // Where the chunk would close; it goes back here if a later line is
                 // not for it.
@@ -334,6 +430,7 @@ int ReceiveDispatch::Prepare(const Settings& settings)
             m_blockRest = avail - used;
         }
     }
+    SyncTail();
     return result;
 }
 
@@ -349,6 +446,7 @@ void ReceiveDispatch::FlushReceived()
         m_client.Send(chunk, n);
     m_half ^= 1;
     m_fill = 0;
+    m_tailFrom = 0;
 }
 
 void ReceiveDispatch::SendTyped(int ch)

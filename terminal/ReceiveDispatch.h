@@ -70,7 +70,11 @@ public:
     void SetWatch(HookOwner owner, const HookWatch& watch);
     // The lines LineEnded acts on: those holding one of the watch's First bytes (every
     // line until it says). It is not asked about other lines.
-    void SetLineEndWatch(const HookWatch& watch) { m_lineEndWatch = watch; }
+    void SetLineEndWatch(const HookWatch& watch)
+    {
+        m_lineEndWatch = watch;
+        m_tablesKey = -1;
+    }
 
     // Reads and prepares received bytes. Returns -1 when no byte was waiting, else
     // the command to run after the flush (8045: the script's wait text arrived) or 0.
@@ -95,7 +99,11 @@ public:
     // Takes up to n bytes back from the end of the chunk.
     void TakeBack(int n);
 
-    LineTail& Tail() { return m_tail; }
+    LineTail& Tail()
+    {
+        SyncTail();
+        return m_tail;
+    }
     LineEndMapper& LineEnds() { return m_lineEnds; }
     // The chunk being filled.
     const char* Chunk() const { return m_chunks[m_half]; }
@@ -115,15 +123,24 @@ private:
         bool Merge;
         int LineEndMode;
         int Budget;
-        // The bytes a run of plain text ends before.
-        std::array<bool, 256> Stop;
+        // Each byte's kRunStop (a run of plain text ends before it) and kLineEndFirst
+        // (a line holding it is one the line-end hook acts on; read once a pass, like
+        // the hooks' watches): m_class.
+        const uint8_t* Class;
+        // Whether Class is not 0, the one test most bytes need: m_special.
+        const bool* Special;
     };
+    static constexpr uint8_t kRunStop = 1;
+    static constexpr uint8_t kLineEndFirst = 2;
     Settings CurrentSettings() const;
     // ProcessReceived with the settings given.
     int Prepare(const Settings& s);
     int LineBudget() const;
-    // Whether LineEnded acts on the line in the tail.
-    bool LineEndMatters() const;
+    // Whether LineEnded acts on the line in the tail, which goes on with the n bytes
+    // at pending.
+    bool LineEndMatters(const char* pending, int n) const;
+    // Brings the chunk's text since m_tailFrom into the tail.
+    void SyncTail();
     void Store(char c) { m_chunks[m_half][m_fill++] = c; }
 
     Terminal& m_terminal;
@@ -135,6 +152,10 @@ private:
     char m_chunks[2][kChunkSize];
     int m_half = 0;
     int m_fill = 0;
+    // The runs of plain text the chunk took from here on are still to be appended to
+    // the line tail: most lines end before anything looks at the tail, so their text
+    // is never copied there.
+    int m_tailFrom = 0;
     bool m_keepTail = false;
     bool m_matched = false;
     // The owners' watches and what they add up to; bytes still to pass the hooks one
@@ -149,6 +170,10 @@ private:
     // The last chunk holds lines past its line budget.
     bool m_merged = false;
     HookWatch m_lineEndWatch;
+    // The byte tables of the settings, and what they were built for (-1: build them).
+    mutable std::array<uint8_t, 256> m_class{};
+    mutable std::array<bool, 256> m_special{};
+    mutable int m_tablesKey = -1;
 };
 
 } // namespace yax

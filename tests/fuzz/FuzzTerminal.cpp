@@ -3,7 +3,9 @@
 // pieces of any size. The first six bytes choose the set-up:
 //   0 emulation, 1 rows, 2 columns, 3 and 4 option bits, 5 piece size;
 // the rest is what the host sent. Afterwards the cursor, the scrolling region and the
-// chunk must still be inside their bounds.
+// chunk must still be inside their bounds, and the rows read back (one after each
+// piece, all at the end, so that rows blanked lazily are filled at any point) must
+// hold no more cells than the screen is wide.
 #include "options/Options.h"
 #include "terminal/EmulatorState.h"
 #include "terminal/MemoryClient.h"
@@ -83,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(screen.CursorCol() >= 0 && screen.CursorCol() < columns);
         Check(s.ScrTop >= 0 && s.ScrTop <= s.ScrBottom && s.ScrBottom < rows);
         Check(receive.Tail().Length() <= LineTail::kMax);
+        Check(screen.RowText(static_cast<int>(at / piece) % rows).size() <= static_cast<std::size_t>(columns));
     }
+    for (int r = 0; r < rows; ++r)
+        Check(term.Screen().RowText(r).size() <= static_cast<std::size_t>(columns));
     return 0;
 }

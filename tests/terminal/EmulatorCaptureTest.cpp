@@ -102,5 +102,62 @@ TEST_F(EmulatorCaptureTest, AMissingPrinterLeavesTextOnTheScreen)
     EXPECT_EQ(rig.Client.PrinterCloses, 0);
 }
 
+// What one TermWrite records reaches the capture in one call, in the order received,
+// however its text, line ends, sequences and translated characters mix; a reply
+// first hands over what came before its sequence, so the capture and the line keep
+// their order.
+TEST_F(EmulatorCaptureTest, OneWriteGoesToTheCaptureInOneCall)
+{
+    class Events : public MemoryClient {
+    public:
+        std::vector<std::string> Heard;
+        void Capture(const char* bytes, int n) override
+        {
+            Heard.push_back("capture " + std::string(bytes, static_cast<std::size_t>(n)));
+        }
+        void Send(const char* bytes, int n) override { Heard.push_back("send " + std::string(bytes, static_cast<std::size_t>(n))); }
+    };
+    struct OneCallCase {
+        const char* Name;
+        int Emulation;
+        int Discard;
+        std::string Input;
+        std::vector<std::string> Heard;
+    };
+    const std::string longText(3000, 'x');
+    const OneCallCase cases[] = {
+        {"text and line ends", kEmulationAnsi, 0, "ab\r\ncd\r\n\n\re", {"capture ab\r\ncd\r\n\n\re"}},
+        {"text between sequences", kEmulationAnsi, 0, "a" CSI "1mb\r\n" CSI "0m\tc",
+         {"capture a" CSI "1mb\r\n" CSI "0m\tc"}},
+        {"sequences given as line ends", kEmulationAnsi, 1, "a" CSI "2Jb\r\nc" CSI "1m", {"capture a\r\nb\r\nc"}},
+        {"line drawing between text", kEmulationVt102, 0, "a" ESC "(0" "xq" ESC "(B" "b\r\n",
+         {"capture a" ESC "(0" "\xB3\xC4" ESC "(B" "b\r\n"}},
+        {"a reply in the middle", kEmulationAnsi, 0, "ab\r\n" CSI "6nc",
+         {"capture ab\r\n", "send " CSI "2;1R", "capture " CSI "6nc"}},
+        {"a BS after the last column", kEmulationAnsi, 0, "0123456789\bx\r\n", {"capture 0123456789x\r\n"}},
+        {"more than the gathering holds, as received", kEmulationAnsi, 0, CSI "m" + longText,
+         {"capture " CSI "m" + longText}},
+        {"more than the gathering holds after a line end given for a sequence", kEmulationAnsi, 1, "a" CSI "2J" + longText,
+         {"capture a\r\n", "capture " + longText}},
+        {"text around a NUL, which is not kept", kEmulationAnsi, 0, std::string("ab\0cd\r\n", 7), {"capture abcd\r\n"}},
+        {"text between many colour changes", kEmulationAnsi, 1,
+         "a" CSI "1mb" CSI "0mc" CSI "31md" CSI "32me" CSI "33mf\r\n" + std::string(40, 'g') + CSI "mh\r\n",
+         {"capture abcdef\r\n" + std::string(40, 'g') + "h\r\n"}},
+        {"long stretches between NULs", kEmulationAnsi, 0,
+         std::string(40, 'a') + '\0' + std::string(40, 'b') + '\0' + "\r\n" + std::string(40, 'c'),
+         {"capture " + std::string(40, 'a') + std::string(40, 'b') + "\r\n" + std::string(40, 'c')}},
+        {"a sequence with a BS in it", kEmulationAnsi, 0, "a" CSI "3\b1mb", {"capture a" CSI "1mb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Opt.Emulation = c.Emulation;
+        Opt.LogDiscardCtrl = c.Discard;
+        Events client;
+        Terminal term(5, 10, client);
+        term.Write(c.Input.data(), static_cast<int>(c.Input.size()));
+        EXPECT_EQ(client.Heard, c.Heard);
+    }
+}
+
 } // namespace
 } // namespace yax::test

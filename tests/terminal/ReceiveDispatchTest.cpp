@@ -191,10 +191,37 @@ TEST_F(ReceiveDispatchTest, LinesNoHookActsOnShareAChunk)
     }
 }
 
+// The line-end hook is asked about a line by what its tail holds: the last 254
+// characters, read in one block or a byte at a time.
+TEST_F(ReceiveDispatchTest, ALineEndIsAskedAboutAsTheTailReads)
+{
+    const std::string input = "X" + std::string(300, 'q') + "\r\n" + std::string(300, 'q') + "X" +
+                              std::string(253, 'q') + "\r\n" + "qXq\n";
+    for (const bool oneByte : {false, true}) {
+        SCOPED_TRACE(oneByte);
+        Opt.Scrolling = 0;
+        ReceiveRig rig(24, 80);
+        std::vector<std::string> heard;
+        rig.Rx.Hooks().LineEnded = [&](const char* text, int n) { heard.emplace_back(text, static_cast<std::size_t>(n)); };
+        HookWatch watch{false, {}, 0};
+        watch.First['X'] = true;
+        rig.Rx.SetLineEndWatch(watch);
+        if (oneByte) {
+            for (char c : input)
+                rig.Receive(std::string(1, c));
+        } else {
+            rig.Receive(input);
+        }
+        EXPECT_EQ(heard, (std::vector<std::string>{"X" + std::string(253, 'q'), "qXq"}));
+    }
+}
+
 // Lines sharing a chunk change nothing anyone can see: the same bytes handed out all in
 // one read and one byte per read (where no two lines can share a chunk) give the same
-// screen, capture and bytes sent, and the hooks hear of the same lines in the same
-// order, each time with the same screen and the same bytes sent before it.
+// screen, capture, bytes sent and line tail, and the hooks hear of the same lines in
+// the same order, each time with the same screen and the same bytes sent before it,
+// and with the line tail reading what they are given. Lines longer than the tail
+// holds have their line end asked about as the tail reads.
 TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
 {
     class OneBytePerRead : public MemoryClient {
@@ -207,6 +234,7 @@ TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
         int Col = 0;
         std::string Sent;
         std::string Captured;
+        std::string Tail;
         std::vector<std::string> Heard;
     };
     const auto run = [](MemoryClient& client, const std::string& input) {
@@ -220,10 +248,12 @@ TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
             out.Heard.push_back(what + " @" + rows + " sent " + client.Sent);
         };
         rx.Hooks().LineEnded = [&](const char* text, int n) {
+            EXPECT_EQ(std::string(rx.Tail().Text()), std::string(text, static_cast<std::size_t>(n)));
             snapshot("line " + std::string(text, static_cast<std::size_t>(n)));
             client.Send("L", 1);
         };
         rx.Hooks().CheckTriggers = [&](const char* text, int n) {
+            EXPECT_EQ(std::string(rx.Tail().Text()), std::string(text, static_cast<std::size_t>(n)));
             if (n > 0 && text[n - 1] == '*')
                 snapshot("star");
             return false;
@@ -243,15 +273,20 @@ TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
         out.Col = term.Screen().CursorCol();
         out.Sent = client.Sent;
         out.Captured = client.Captured;
+        out.Tail = rx.Tail().Text();
         return out;
     };
-    const char* pieces[] = {"ab", "\r\n", "\n", "\r", "Xy", "*", ESC "[6n", "\b", ESC "[31m", "0123456789abcdef", "c"};
+    const std::vector<std::vector<std::string>> pieceSets = {
+        {"ab", "\r\n", "\n", "\r", "Xy", "*", ESC "[6n", "\b", ESC "[31m", "0123456789abcdef", "c"},
+        {"ab", "\r\n", "\n", "X", std::string(150, 'q'), "*", "\b"},
+    };
     uint32_t seed = 12345;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<std::string>& pieces = pieceSets[round % pieceSets.size()];
         std::string input;
         for (int i = 0; i < 30; ++i) {
             seed = seed * 1103515245u + 12345u;
-            input += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+            input += pieces[(seed >> 16) % pieces.size()];
         }
         SCOPED_TRACE(input);
         Opt.Scrolling = 0;
@@ -264,6 +299,7 @@ TEST_F(ReceiveDispatchTest, SharedChunksLookLikeALineAtATime)
         ASSERT_EQ(a.Col, b.Col);
         ASSERT_EQ(a.Sent, b.Sent);
         ASSERT_EQ(a.Captured, b.Captured);
+        ASSERT_EQ(a.Tail, b.Tail);
         ASSERT_EQ(a.Heard, b.Heard);
     }
 }
