@@ -94,7 +94,9 @@ bool ApplySettings(PipHost* host, PipDescriptor* self, const BPlusSettings& sett
     return SaveSettings(host, *s);
 }
 
-int Send(PipHost* host, PipDescriptor* self)
+// Send and Receive differ only in what the engine does first: both run once, not inside
+// another call, and not while ENQ is switched off.
+int RunEngine(PipHost* host, PipDescriptor* self, void (Engine::*step)())
 {
     if (g_inside || !HostVersionOk(host))
         return 0;
@@ -104,23 +106,13 @@ int Send(PipHost* host, PipDescriptor* self)
     Inside inside;
     Engine& e = TheEngine();
     e.Attach(host);
-    e.AnswerEnq();
+    (e.*step)();
     return 0;
 }
 
-int Receive(PipHost* host, PipDescriptor* self)
-{
-    if (g_inside || !HostVersionOk(host))
-        return 0;
-    const BPlusSettings* s = SettingsOf(self);
-    if (s && s->DisableEnq)
-        return 0;
-    Inside inside;
-    Engine& e = TheEngine();
-    e.Attach(host);
-    e.ReceiveAfterLeadIn();
-    return 0;
-}
+int Send(PipHost* host, PipDescriptor* self) { return RunEngine(host, self, &Engine::AnswerEnq); }
+
+int Receive(PipHost* host, PipDescriptor* self) { return RunEngine(host, self, &Engine::ReceiveAfterLeadIn); }
 
 int Cleanup(PipHost* host, PipDescriptor* self)
 {

@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(PipLoad(library), 0);
         PipInstallAutoStart();
 
-        const std::string down = RandomData(9000, 41);
+        const std::string down = RandomBytes(9000, 41);
         WriteFile(rig.SimDir() + "/DOWN.BIN", down);
         SimResult r = rig.RunDispatch({"--send", "DOWN.BIN", "--timeout", "3"});
         ASSERT_EQ(r.ExitStatus, 0) << r.Output;
@@ -33,7 +33,7 @@ protected:
         EXPECT_EQ(screen.find('\x05'), std::string::npos);
         EXPECT_EQ(screen.find("\x10" "B"), std::string::npos);
 
-        const std::string up = RandomData(7000, 42);
+        const std::string up = RandomBytes(7000, 42);
         WriteFile(rig.UploadDir() + "/UP.BIN", up);
         WriteFile(rig.SimDir() + "/want", up);
         r = rig.RunDispatch({"--receive", "UP.BIN", "--expect", "want", "--cm", "0", "--timeout", "3"});

@@ -15,15 +15,6 @@
 
 namespace yax::test {
 
-std::string RandomData(size_t n, unsigned seed)
-{
-    std::mt19937 r(seed);
-    std::string s(n, '\0');
-    for (auto& c : s)
-        c = static_cast<char>(r() & 0xFF);
-    return s;
-}
-
 BPlusRig::BPlusRig()
 {
     if (!Pip.Opened())

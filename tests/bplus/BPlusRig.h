@@ -10,6 +10,7 @@
 
 #include "plugins/PipAbi.h"
 #include "tests/plugins/PipHostRig.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
@@ -45,7 +46,5 @@ private:
     SimResult RunWith(const std::vector<std::string>& args, int timeoutMs, const std::function<void()>& step);
     TempDir m_sim;
 };
-
-std::string RandomData(size_t n, unsigned seed);
 
 } // namespace yax::test

@@ -168,7 +168,7 @@ TEST_F(BPlusSession, DownloadsArriveByteIdentical)
     unsigned seed = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string data = RandomData(c.Size, seed++);
+        const std::string data = RandomBytes(c.Size, seed++);
         std::vector<std::string> args = {"--send", SimFile("DATA.BIN", data), "--timeout", "3"};
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         rig.Starts = 0;
@@ -195,7 +195,7 @@ TEST_F(BPlusSession, UploadsArriveByteIdentical)
     unsigned seed = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string data = RandomData(c.Size, seed++);
+        const std::string data = RandomBytes(c.Size, seed++);
         WriteFile(rig.UploadDir() + "/UP.BIN", data);
         WriteFile(rig.SimDir() + "/want", data);
         std::vector<std::string> args = {"--receive", "UP.BIN", "--expect", "want", "--timeout", "3"};
@@ -223,7 +223,7 @@ TEST_F(BPlusSession, LineErrorsInADownloadAreRepaired)
     unsigned seed = 200;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string data = RandomData(c.Size, seed++);
+        const std::string data = RandomBytes(c.Size, seed++);
         std::vector<std::string> args = {"--send", SimFile("NOISY.DAT", data), "--timeout", "3"};
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         rig.Starts = 0;
@@ -235,7 +235,7 @@ TEST_F(BPlusSession, LineErrorsInADownloadAreRepaired)
 
 TEST_F(BPlusSession, NakedUploadPacketsAreSentAgain)
 {
-    const std::string data = RandomData(8000, 9);
+    const std::string data = RandomBytes(8000, 9);
     WriteFile(rig.UploadDir() + "/UP.BIN", data);
     WriteFile(rig.SimDir() + "/want", data);
     const SimResult r = rig.Run({"--receive", "UP.BIN", "--expect", "want", "--nak", "2", "--nak", "5*2",
@@ -247,7 +247,7 @@ TEST_F(BPlusSession, NakedUploadPacketsAreSentAgain)
 TEST_F(BPlusSession, LostAcknowledgementsInAnUpload)
 {
     rig.SetProfileSettings(1, 5, 0, 0);
-    const std::string data = RandomData(6000, 10);
+    const std::string data = RandomBytes(6000, 10);
     WriteFile(rig.UploadDir() + "/UP.BIN", data);
     WriteFile(rig.SimDir() + "/want", data);
     // With send-ahead a later ACK covers the lost one; without, the terminal asks with
@@ -268,7 +268,7 @@ TEST_F(BPlusSession, ABurstOfRepeatedRequestsCostsNoMoreThanOneAttempt)
 {
     // The host sends its "TU" again and again while we are sending: each repeat is
     // answered, and the burst must not use up the ten attempts.
-    const std::string data = RandomData(5000, 11);
+    const std::string data = RandomBytes(5000, 11);
     WriteFile(rig.UploadDir() + "/UP.BIN", data);
     WriteFile(rig.SimDir() + "/want", data);
     const SimResult r = rig.Run({"--receive", "UP.BIN", "--expect", "want", "--repeat-request", "30",
@@ -281,7 +281,7 @@ TEST_F(BPlusSession, ABurstOfRepeatedRequestsCostsNoMoreThanOneAttempt)
 TEST_F(BPlusSession, ErrorsUpToTheAttemptLimit)
 {
     rig.SetProfileSettings(2, 3, 0, 0);
-    const std::string data = RandomData(3000, 12);
+    const std::string data = RandomBytes(3000, 12);
     // Without send-ahead each bad copy costs exactly one error. Two bad copies of
     // packet 2: the third gets through.
     SimResult r = rig.Run({"--send", SimFile("LIMIT.DAT", data), "--ws", "0", "--bad-check", "2*2", "--timeout", "2"});
@@ -307,7 +307,7 @@ TEST_F(BPlusSession, ErrorsUpToTheAttemptLimit)
 TEST_F(BPlusSession, SilentHostEndsAnUploadAfterTheAttempts)
 {
     rig.SetProfileSettings(1, 3, 0, 0);
-    WriteFile(rig.UploadDir() + "/UP.BIN", RandomData(6000, 13));
+    WriteFile(rig.UploadDir() + "/UP.BIN", RandomBytes(6000, 13));
     const SimResult r = rig.Run({"--receive", "UP.BIN", "--silent-from", "2", "--timeout", "4"});
     EXPECT_EQ(r.ExitStatus, 1) << r.Output;
     EXPECT_TRUE(Saw("Send Error (3)"));
@@ -317,7 +317,7 @@ TEST_F(BPlusSession, SilentHostEndsAnUploadAfterTheAttempts)
 
 TEST_F(BPlusSession, HostFailurePacketEndsTheDownloadWithItsText)
 {
-    const std::string data = RandomData(3000, 14);
+    const std::string data = RandomBytes(3000, 14);
     const SimResult r = rig.Run({"--send", SimFile("F.DAT", data), "--fail-after", "2", "--fail-text",
                                  "AHost aborted the transfer", "--timeout", "3"});
     EXPECT_EQ(r.ExitStatus, 1) << r.Output;
@@ -327,7 +327,7 @@ TEST_F(BPlusSession, HostFailurePacketEndsTheDownloadWithItsText)
 
 TEST_F(BPlusSession, AFullDiskEndsTheDownloadWithAFailurePacket)
 {
-    const std::string data = RandomData(30000, 20);
+    const std::string data = RandomBytes(30000, 20);
     const std::string file = SimFile("FULL.DAT", data);
     // Files of this process may not grow past 8 KB: the disk is "full" from there on.
     rlimit old{};
@@ -347,7 +347,7 @@ TEST_F(BPlusSession, AFullDiskEndsTheDownloadWithAFailurePacket)
 
 TEST_F(BPlusSession, SizeInformationAndRestart)
 {
-    const std::string data = RandomData(5000, 15);
+    const std::string data = RandomBytes(5000, 15);
     // "TI" with an empty name: the NUL is the packet's fourth byte.
     SimResult r = rig.Run({"--send", SimFile("S.DAT", data), "--size-info", "--timeout", "3"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Output;
@@ -377,7 +377,7 @@ TEST_F(BPlusSession, TheProgressLineEstimatesTheEndAfterFifteenSeconds)
         v->Out = &lines;
         return v;
     });
-    const std::string data = RandomData(8000, 19);
+    const std::string data = RandomBytes(8000, 19);
     const SimResult r = rig.Run({"--send", SimFile("T.DAT", data), "--size-info", "--timeout", "3"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Output;
     ASSERT_FALSE(lines.empty());
@@ -387,7 +387,7 @@ TEST_F(BPlusSession, TheProgressLineEstimatesTheEndAfterFifteenSeconds)
 
 TEST_F(BPlusSession, HostNamesAreConfinedToTheDirectories)
 {
-    const std::string data = RandomData(700, 16);
+    const std::string data = RandomBytes(700, 16);
     SimResult r = rig.Run({"--send", SimFile("x", data), "--name", "C:\\X\\Y.DAT", "--timeout", "3"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Output;
     EXPECT_EQ(ReadFile(rig.DownloadDir() + "/Y.DAT"), data);
@@ -413,7 +413,7 @@ TEST_F(BPlusSession, HostNamesAreConfinedToTheDirectories)
 
 TEST_F(BPlusSession, CancelSendsTheAbortPacket)
 {
-    const std::string data = RandomData(30000, 17);
+    const std::string data = RandomBytes(30000, 17);
     int pumps = 0;
     rig.Pip.Desktop.OnPump = [&] {
         if (++pumps == 20)
@@ -434,7 +434,7 @@ TEST_F(BPlusSession, SevenBitLineRunsAt8N1AndIsRestored)
     PortSetParams("0-7E1");
     const std::string before = PortParamString();
     ASSERT_EQ(before.substr(before.size() - 3), "7E1");
-    const std::string data = RandomData(2000, 18);
+    const std::string data = RandomBytes(2000, 18);
     const SimResult r = rig.Run({"--send", SimFile("E.DAT", data), "--timeout", "3"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Output;
     EXPECT_EQ(ReadFile(rig.DownloadDir() + "/E.DAT"), data);

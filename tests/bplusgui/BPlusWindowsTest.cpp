@@ -103,7 +103,7 @@ TEST_F(BPlusWindows, SettingsDialogWritesTheProfileItem)
 
 TEST_F(BPlusWindows, ProgressWindowFollowsTheDownloadAndCancelAbortsIt)
 {
-    const std::string data = RandomData(40000, 5);
+    const std::string data = RandomBytes(40000, 5);
     WriteFile(rig.SimDir() + "/BIG.DAT", data);
     std::string title, name, size, mode;
     std::vector<std::string> progress;

@@ -49,15 +49,6 @@ std::string Slurp(const std::string& path)
     return s.str();
 }
 
-std::string RandomBytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 r(seed);
-    std::string s(n, '\0');
-    for (auto& c : s)
-        c = static_cast<char>(r() & 0xFF);
-    return s;
-}
-
 EngineRig::EngineRig(const LineFaults& toPeer, const LineFaults& fromPeer, unsigned seed)
     : m_line(std::make_unique<LineSimulator>(toPeer, fromPeer, seed)), m_ourDir(MakeTempDir()),
       m_peerDir(MakeTempDir())

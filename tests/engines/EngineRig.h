@@ -2,6 +2,7 @@
 // tools) on side B, in temporary directories, and reports what each side ended with.
 #pragma once
 
+#include "tests/support/RandomBytes.h"
 #include "tools/linesim/LineSimulator.h"
 #include "transfer/engines/DescriptorHost.h"
 #include "transfer/engines/EngineBase.h"
@@ -55,6 +56,5 @@ private:
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string Slurp(const std::string& path);
-std::string RandomBytes(std::size_t n, unsigned seed);
 
 } // namespace yax::test

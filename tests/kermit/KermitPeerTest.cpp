@@ -3,6 +3,7 @@
 // client of a C-Kermit server, and on a line that flips bits and drops bytes.
 #include "plugins/kermit/KermitSession.h"
 #include "tests/kermit/KermitLine.h"
+#include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 
 namespace yax::test {
 namespace {
-
-std::string RandomBytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 r(seed);
-    std::string s(n, '\0');
-    for (auto& c : s)
-        c = static_cast<char>(r() & 0xFF);
-    return s;
-}
 
 std::string EveryByte()
 {

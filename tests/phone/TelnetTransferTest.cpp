@@ -4,6 +4,7 @@
 // The transfer starts from the trigger table: the peer's request frame (automatic
 // download) or its ready frame (automatic upload).
 #include "tests/phone/ModemFixture.h"
+#include "tests/support/RandomBytes.h"
 
 #include "app/Commands.h"
 #include "options/Options.h"
@@ -29,15 +30,6 @@
 
 namespace yax::test {
 namespace {
-
-std::string RandomBytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 r(seed);
-    std::string s(n, '\0');
-    for (auto& c : s)
-        c = static_cast<char>(r() & 0xFF);
-    return s;
-}
 
 // A telnet host that runs one lrzsz program for the first caller: the connection's
 // data goes through the telnet codec to the program's standard input, its output back.
