@@ -101,6 +101,20 @@ TEST_F(ProgramTransfer, PeerReadyFrameStartsTheUpload)
     EXPECT_TRUE(Slurp(rig.PeerDir() + "/up.bin") == data);
 }
 
+// A download whose file cannot be created fails, and the sender hears of it at once: the
+// cancel sequence reaches the line, not only the engine's host (the sender would
+// otherwise wait out its retries, a minute or more).
+TEST_F(ProgramTransfer, AFailedDownloadCancelsTheSender)
+{
+    WriteFile(rig.PeerDir() + "/x.bin", RandomBytes(5000, 24));
+    Opt.Protocol = 1;
+    rig.StartPeer({"sx", "-q", "x.bin"});
+    EXPECT_NE(DownloadFiles(rig.OurDir() + "/no-such-folder/x.bin"), 0);
+    const PeerResult peer = rig.WaitPeer(30000);
+    EXPECT_GT(peer.ExitStatus, 0) << "the sender was not told (-1: it had to be killed)";
+    EXPECT_FALSE(std::filesystem::exists(rig.OurDir() + "/no-such-folder"));
+}
+
 // A script's upload names its protocol by letter, runs the transfer and reads the
 // outcome from lastline; the options are as before afterwards.
 TEST_F(ProgramTransfer, ScriptUploadRunsTheProtocolItNames)

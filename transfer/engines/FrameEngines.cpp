@@ -213,6 +213,16 @@ public:
     bool ReceivedIsOpen() override { return Transfer.Output != nullptr; }
     int CloseReceived() override { return CloseReceivedFile(); }
 
+    // What an engine sent last without flushing (the cancel sequence of a failed
+    // transfer) goes to the line before the host is let go.
+    void Finish()
+    {
+        if (m_out.empty())
+            return;
+        Release();
+        flushmo();
+    }
+
 private:
     // Hands what is collected to the line layer (which writes a block at once).
     void Release()
@@ -298,6 +308,7 @@ int ModemSend()
     FrameHost host;
     BatchSender sender(host, SettingsFromTransfer());
     const int r = sender.SendBatch(Transfer.Files);
+    host.Finish();
     Transfer.FilesNotOpened = sender.CantOpen();
     Transfer.ZmodemSeen = sender.ZmodemRunning();
     return r;
@@ -308,6 +319,7 @@ int ModemReceive()
     FrameHost host;
     BatchReceiver receiver(host, SettingsFromTransfer());
     const int r = receiver.ReceiveFiles(Transfer.ReceivePath);
+    host.Finish();
     Transfer.ZmodemSeen = receiver.ZmodemSeen();
     return r;
 }
@@ -317,6 +329,7 @@ void ZmodemSendStart()
     FrameHost host;
     BatchSender sender(host, SettingsFromTransfer());
     sender.SendZrqinit();
+    host.Finish();
 }
 
 } // namespace
