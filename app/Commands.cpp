@@ -307,6 +307,7 @@ bool ProgramIdle()
 {
     if (!ticksOn)
         return false;
+    const ModemInputHold modemLines;
     UpdateMenus();
     ArmTicks();
     return true;
@@ -349,6 +350,7 @@ void ArmTicks(bool fresh)
 
 void TimerTick(int id)
 {
+    const ModemInputHold modemLines;
     switch (id) {
     case 1:
         if (HandleAppMessage(WM_RECEIVE)) {

@@ -87,6 +87,16 @@ int PortModemInput();
 // carrier never changes).
 bool PortHasModemLines();
 bool CarrierPresent();
+// While one of these lives, the modem-control lines are asked at most once every few
+// milliseconds: the status line, the lamps, the ticks and the menus of one pass share
+// the answer. On many USB adapters each question is a control transfer on the bus.
+class ModemInputHold {
+public:
+    ModemInputHold();
+    ~ModemInputHold();
+    ModemInputHold(const ModemInputHold&) = delete;
+    ModemInputHold& operator=(const ModemInputHold&) = delete;
+};
 // The lines of the serial report, empty without a port.
 std::string SerialReportText();
 // The line hung up (an adapter unplugged, the other end of a pseudo-terminal closed):

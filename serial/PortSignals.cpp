@@ -8,6 +8,8 @@
 #include "serial/PortState.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <sys/ioctl.h>
 
 namespace yax {
@@ -15,7 +17,36 @@ namespace yax {
 namespace {
 // A line without modem-control lines is a line that is always ready.
 constexpr int kAlwaysReady = kModemCts | kModemDsr | kModemDcd;
+// How long a held answer serves: a loop that waits for the carrier inside a hold (a
+// script pumping the window) still sees it change.
+constexpr auto kHeldFor = std::chrono::milliseconds(5);
+
+int holds = 0;
+struct HeldInput {
+    bool Valid = false;
+    int Fd = -1;
+    std::optional<int> Bits;
+    std::chrono::steady_clock::time_point At;
+} held;
+
+std::optional<int> Signals()
+{
+    if (holds == 0)
+        return TheModemLines().Signals(ThePort.Fd);
+    const auto now = std::chrono::steady_clock::now();
+    if (!held.Valid || held.Fd != ThePort.Fd || now - held.At >= kHeldFor)
+        held = {true, ThePort.Fd, TheModemLines().Signals(ThePort.Fd), now};
+    return held.Bits;
+}
 } // namespace
+
+ModemInputHold::ModemInputHold() { ++holds; }
+
+ModemInputHold::~ModemInputHold()
+{
+    if (--holds == 0)
+        held.Valid = false;
+}
 
 void PortSendBreak()
 {
@@ -36,13 +67,14 @@ void PortSetDtr(bool on)
         return;
     TheModemLines().SetSignals(ThePort.Fd, TIOCM_DTR, on);
     ThePort.Dtr = on;
+    held.Valid = false;
 }
 
 int PortModemInput()
 {
     if (ThePort.Fd < 0)
         return 0;
-    auto bits = TheModemLines().Signals(ThePort.Fd);
+    auto bits = Signals();
     if (!bits)
         return kAlwaysReady;
     return (*bits & TIOCM_CTS ? kModemCts : 0) | (*bits & TIOCM_DSR ? kModemDsr : 0)
@@ -51,7 +83,7 @@ int PortModemInput()
 
 bool PortHasModemLines()
 {
-    return ThePort.Fd >= 0 && TheModemLines().Signals(ThePort.Fd).has_value();
+    return ThePort.Fd >= 0 && Signals().has_value();
 }
 
 bool CarrierPresent()

@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,11 +37,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// utime + stime of a process, in seconds (0 when it cannot be read).
+// The processor time of a process, all its threads, in seconds (0 when it cannot be
+// read): to the nanosecond from its CPU-time clock, else utime + stime from /proc in
+// 10-ms ticks (an idle second's work is far below one tick).
 double ProcessorSeconds(pid_t pid)
 {
     if (pid <= 0)
         return 0;
+    clockid_t clock{};
+    timespec spent{};
+    if (::clock_getcpuclockid(pid, &clock) == 0 && ::clock_gettime(clock, &spent) == 0)
+        return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(in, line) || line.rfind(')') == std::string::npos)
@@ -227,7 +234,7 @@ int main(int argc, char** argv)
 
     char line[256];
     const char* mode = s.Idle ? "idle" : s.Bps <= 0 ? "unthrottled" : "paced";
-    std::snprintf(line, sizeof line, "%-6s %-12s %-8s %10.3f MB/s taken %5.1f %%  cpu %5.1f %%  X %5.1f %%\n",
+    std::snprintf(line, sizeof line, "%-6s %-12s %-8s %10.3f MB/s taken %5.1f %%  cpu %6.2f %%  X %6.2f %%\n",
                   s.Label.c_str(), mode, s.Idle ? "-" : s.File.substr(s.File.rfind('/') + 1).c_str(),
                   static_cast<double>(sent) / wall / 1e6, due ? 100.0 * static_cast<double>(sent) / static_cast<double>(due) : 0.0,
                   100.0 * cpu / wall, 100.0 * x / wall);

@@ -6,6 +6,7 @@
 #include "capture/Logfile.h"
 #include "gui/status/LedImages.h"
 #include "gui/status/StatusTexts.h"
+#include "gui/status/TickingText.h"
 #include "options/Options.h"
 #include "phone/timer/TimerText.h"
 #include "serial/Port.h"
@@ -47,7 +48,8 @@ QString Q(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 
 // The clock's date and time and the LEDs: a label that covers its whole rectangle with
 // the strip's colour, so that a new text (the time, once a second) or picture (a lamp
-// that follows the line) repaints the label alone and not the strip behind it.
+// that follows the line) repaints the label alone and not the strip behind it. Its text
+// is drawn from a record of the style's drawing where that gives the same picture.
 class StatusLabel : public QLabel {
 public:
     explicit StatusLabel(QWidget* parent)
@@ -56,27 +58,48 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    void ShowText(const QString& text)
+    {
+        setText(text);
+        m_ticking.Prepare(*this, text, 0, m_styleOnly);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         {
             QPainter painter(this);
             painter.fillRect(rect(), palette().color(QPalette::Window));
+            if (!m_styleOnly && m_ticking.Draw(painter, *this, text(), 0))
+                return;
         }
         QLabel::paintEvent(event);
     }
+
+private:
+    TickingText m_ticking;
+    bool m_styleOnly = false;
 };
 
 // A settings button of the line. The timer's text changes once a second while the
 // connection timer runs: the button keeps its frame (drawn over the strip's colour) as
-// a picture for its state and size and draws only the text anew, and it covers its
-// rectangle itself so that the strip behind it is not repainted.
+// a picture for its state and size and draws only the text anew (from a record of the
+// style's drawing, as the clock does), and it covers its rectangle itself so that the
+// strip behind it is not repainted.
 class StatusButton : public QPushButton {
 public:
     explicit StatusButton(QWidget* parent)
         : QPushButton(parent)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void ShowText(const QString& text)
+    {
+        setText(text);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        m_ticking.Prepare(*this, text, Look(option), m_styleOnly);
     }
 
 protected:
@@ -111,9 +134,11 @@ protected:
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_bevel);
-        QStyleOptionButton label = option;
-        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+        if (m_styleOnly || !m_ticking.Draw(painter, *this, text(), Look(option))) {
+            QStyleOptionButton label = option;
+            label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+            style()->drawControl(QStyle::CE_PushButtonLabel, &label, &painter, this);
+        }
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
@@ -123,6 +148,14 @@ protected:
     }
 
 private:
+    // What of the button's state and features changes how its text looks.
+    static quint64 Look(const QStyleOptionButton& option)
+    {
+        return static_cast<quint64>(option.state.toInt()) | static_cast<quint64>(option.features.toInt()) << 32;
+    }
+
+    TickingText m_ticking;
+    bool m_styleOnly = false;
     QPixmap m_bevel;
     QStyle::State m_state;
     QStyleOptionButton::ButtonFeatures m_features;
@@ -250,8 +283,8 @@ void StatusLine::SetText(int slot, const std::string& text)
     for (const Control& c : m_controls) {
         if (c.Text != slot)
             continue;
-        if (auto* label = qobject_cast<QLabel*>(c.Widget)) {
-            label->setText(Q(text));
+        if (auto* label = dynamic_cast<StatusLabel*>(c.Widget)) {
+            label->ShowText(Q(text));
         } else if (slot == LogText) {
             auto* log = static_cast<QCheckBox*>(c.Widget);
             QStyleOptionButton option;
@@ -260,7 +293,7 @@ void StatusLine::SetText(int slot, const std::string& text)
             log->setText(fontMetrics().elidedText(Q(text), Qt::ElideLeft, std::max(room.width(), 1)));
             log->setToolTip(Q(text));
         } else {
-            static_cast<QPushButton*>(c.Widget)->setText(Q(text));
+            static_cast<StatusButton*>(c.Widget)->ShowText(Q(text));
         }
     }
 }

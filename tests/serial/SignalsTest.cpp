@@ -6,7 +6,9 @@
 #include "options/Options.h"
 #include "serial/Port.h"
 
+#include <chrono>
 #include <sys/ioctl.h>
+#include <thread>
 
 namespace yax::test {
 namespace {
@@ -91,6 +93,43 @@ TEST_F(SignalsTest, CarrierFollowsDcdOnlyWhenTheOptionAsks)
         modem.Inputs = c.Lines;
         EXPECT_EQ(CarrierPresent(), c.Carrier) << c.ValidCd << " " << c.Lines;
     }
+}
+
+TEST_F(SignalsTest, AHoldAsksTheLinesOnceAndLetsAChangeThrough)
+{
+    UseModemLines();
+    OpenLine();
+    Opt.ValidCd = 1;
+    modem.Inputs = TIOCM_CD;
+    const int before = modem.Reads;
+    {
+        const ModemInputHold hold;
+        EXPECT_TRUE(CarrierPresent());
+        EXPECT_TRUE(PortHasModemLines());
+        EXPECT_EQ(PortModemInput(), kModemDcd);
+        EXPECT_EQ(modem.Reads, before + 1);
+        {
+            // Nested holds share the answer.
+            const ModemInputHold inner;
+            EXPECT_TRUE(CarrierPresent());
+        }
+        EXPECT_EQ(modem.Reads, before + 1);
+        // Dropping DTR is a change of ours: the next question goes to the line.
+        modem.Inputs = 0;
+        PortSetDtr(false);
+        EXPECT_FALSE(CarrierPresent());
+        EXPECT_EQ(modem.Reads, before + 2);
+        // A loop waiting inside a hold sees the carrier come back.
+        modem.Inputs = TIOCM_CD;
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        EXPECT_TRUE(CarrierPresent());
+        EXPECT_EQ(modem.Reads, before + 3);
+    }
+    // Without a hold every question is asked.
+    modem.Inputs = 0;
+    EXPECT_FALSE(CarrierPresent());
+    EXPECT_FALSE(CarrierPresent());
+    EXPECT_EQ(modem.Reads, before + 5);
 }
 
 TEST_F(SignalsTest, ApplyRaisesDtrAndRts)

@@ -5,6 +5,7 @@
 #include "app/Platform.h"
 #include "gui/status/LedImages.h"
 #include "gui/status/StatusTexts.h"
+#include "gui/status/TickingText.h"
 #include "options/Options.h"
 #include "phone/timer/ConnTimer.h"
 #include "phone/timer/TimerText.h"
@@ -513,6 +514,58 @@ void StatusLineTest::controlsLookLikePlainOnes()
         delete label;
         QVERIFY2(ownImage == plainImage, id);
     }
+}
+
+void StatusLineTest::tickingTextsLookLikePlainOnes()
+{
+    // The clock and the timer button (showing the time of day) as the seconds go by,
+    // each beside a plain control with the same text: the texts that follow the first
+    // are drawn from its record, and look the same.
+    Opt.TimerDisplay = 3;
+    struct Moment {
+        int Hour, Minute, Second;
+    };
+    const Moment moments[] = {{14, 7, 3}, {14, 7, 4}, {14, 8, 0}, {19, 59, 59}, {20, 0, 0}, {0, 0, 0}, {11, 11, 11}};
+    auto* time = m_line->findChild<QLabel*>("20681");
+    auto* timer = m_line->findChild<QPushButton*>("8109");
+    auto* plainLabel = new QLabel(m_line.get());
+    plainLabel->setGeometry(time->geometry());
+    plainLabel->setAlignment(time->alignment());
+    plainLabel->hide();
+    auto* plainButton = new QPushButton(m_line.get());
+    plainButton->setGeometry(timer->geometry());
+    plainButton->setFocusPolicy(Qt::NoFocus);
+    plainButton->hide();
+    QVERIFY(QTest::qWaitForWindowExposed(m_line.get()));
+
+    int fromRecord = 0;
+    for (const Moment& m : moments) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", m.Hour, m.Minute, m.Second);
+        Clock.TimeText = text;
+        Clock.Hour = m.Hour;
+        Clock.Minute = m.Minute;
+        Clock.Second = m.Second;
+        m_line->Update(false);
+        QCOMPARE(time->text(), QString::fromLatin1(text));
+        QCOMPARE(timer->text(), QStringLiteral("a ") + text);
+        plainLabel->setText(time->text());
+        plainButton->setText(timer->text());
+        const QList<std::pair<QWidget*, QWidget*>> pairs = {{time, plainLabel}, {timer, plainButton}};
+        for (const auto& [own, plain] : pairs) {
+            const int before = gui::TickingText::FastDraws();
+            const QImage ownImage = m_line->grab(own->geometry()).toImage();
+            fromRecord += gui::TickingText::FastDraws() - before;
+            own->hide();
+            plain->show();
+            const QImage plainImage = m_line->grab(own->geometry()).toImage();
+            plain->hide();
+            own->show();
+            QVERIFY2(ownImage == plainImage, qPrintable(own->objectName() + QLatin1Char(' ') + text));
+        }
+    }
+    // Every text after the first of each control came from the record.
+    QVERIFY2(fromRecord >= 2 * (static_cast<int>(std::size(moments)) - 1), qPrintable(QString::number(fromRecord)));
 }
 
 } // namespace yax::test

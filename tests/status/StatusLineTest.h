@@ -42,6 +42,7 @@ private slots:
     void aChangeRepaintsItsControlAlone_data();
     void aChangeRepaintsItsControlAlone();
     void controlsLookLikePlainOnes();
+    void tickingTextsLookLikePlainOnes();
 
 private:
     QString Led(int i) const;
