@@ -115,6 +115,22 @@ TEST_F(ProgramTransfer, AFailedDownloadCancelsTheSender)
     EXPECT_FALSE(std::filesystem::exists(rig.OurDir() + "/no-such-folder"));
 }
 
+// The same for a YMODEM batch, whose failure comes after the sender's header: the file it
+// names cannot be created (the download folder is a file), and the sender ends at once
+// instead of resending the header until it gives up.
+TEST_F(ProgramTransfer, AFailedBatchDownloadCancelsTheSender)
+{
+    WriteFile(rig.PeerDir() + "/y.bin", RandomBytes(5000, 25));
+    WriteFile(rig.OurDir() + "/not-a-folder", "");
+    std::snprintf(Opt.DownloadPath, sizeof Opt.DownloadPath, "%s", (rig.OurDir() + "/not-a-folder").c_str());
+    Opt.Protocol = 2;
+    rig.StartPeer({"sb", "-q", "y.bin"});
+    EXPECT_NE(DownloadFiles(std::nullopt), 0);
+    const PeerResult peer = rig.WaitPeer(30000);
+    EXPECT_GT(peer.ExitStatus, 0) << "the sender was not told (-1: it had to be killed)";
+    EXPECT_EQ(Slurp(rig.OurDir() + "/not-a-folder"), "");
+}
+
 // A script's upload names its protocol by letter, runs the transfer and reads the
 // outcome from lastline; the options are as before afterwards.
 TEST_F(ProgramTransfer, ScriptUploadRunsTheProtocolItNames)
