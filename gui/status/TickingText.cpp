@@ -1,6 +1,7 @@
 // A clock's text drawn from a record of the style's drawing.
 #include "gui/status/TickingText.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -21,7 +22,7 @@ int fastDraws = 0;
 // is dropped.
 class RecordingEngine : public QPaintEngine {
 public:
-    struct Text {
+    struct Drawn {
         QPointF Origin;
         QString Text;
         QFont Font;
@@ -66,7 +67,7 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
 
-    std::vector<Text> Texts;
+    std::vector<Drawn> Texts;
     bool Unusable() const { return m_unusable; }
 
 private:

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <QFont>
-#include <QGlyphRun>
 #include <QPen>
 #include <QPointF>
 #include <QRawFont>
