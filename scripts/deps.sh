@@ -5,7 +5,7 @@ packages=(
     build-essential cmake git
     clang libclang-rt-14-dev
     fonts-dejavu-core
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     libasound2-dev
     libgtest-dev googletest libbenchmark-dev
     lrzsz ckermit

@@ -5,6 +5,7 @@
 #include "app/Platform.h"
 #include "capture/Logfile.h"
 #include "gui/status/LedImages.h"
+#include "gui/status/ScreenPainter.h"
 #include "gui/status/StatusTexts.h"
 #include "gui/status/TickingText.h"
 #include "options/Options.h"
@@ -50,10 +51,21 @@ QString Q(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 // the strip's colour, so that a new text (the time, once a second) or picture (a lamp
 // that follows the line) repaints the label alone and not the strip behind it. Its text
 // is drawn from a record of the style's drawing where that gives the same picture.
+//
+// On an X server the date and the time have windows of their own and put their picture
+// onto them directly (ScreenPainter), which spares the once-a-second tick the backing
+// store's round trip to the server.
 class StatusLabel : public QLabel {
 public:
-    explicit StatusLabel(QWidget* parent)
+    explicit StatusLabel(QWidget* parent, bool onScreen = false)
         : QLabel(parent)
+        , m_screen(
+              *this,
+              [this](QPainter& painter) {
+                  initPainter(&painter);
+                  return PaintFast(painter);
+              },
+              onScreen)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -65,31 +77,52 @@ public:
     }
 
 protected:
+    // Asked only while the label paints on screen, where no painter can work on the
+    // window itself.
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
     void paintEvent(QPaintEvent* event) override
     {
+        QPoint offset;
+        if (m_screen.Takes(redirected(&offset) != nullptr))
+            return;
         {
             QPainter painter(this);
-            painter.fillRect(rect(), palette().color(QPalette::Window));
-            if (!m_styleOnly && m_ticking.Draw(painter, *this, text(), 0))
+            if (PaintFast(painter))
                 return;
         }
         QLabel::paintEvent(event);
     }
 
 private:
+    // The strip's colour and the text from the record; false when the label's own
+    // painting has to draw the text.
+    bool PaintFast(QPainter& painter)
+    {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        return !m_styleOnly && m_ticking.Draw(painter, *this, text(), 0);
+    }
+
     TickingText m_ticking;
     bool m_styleOnly = false;
+    ScreenPainter m_screen;
 };
 
 // A settings button of the line. The timer's text changes once a second while the
 // connection timer runs: the button keeps its frame (drawn over the strip's colour) as
 // a picture for its state and size and draws only the text anew (from a record of the
 // style's drawing, as the clock does), and it covers its rectangle itself so that the
-// strip behind it is not repainted.
+// strip behind it is not repainted. On an X server it paints onto a window of its own,
+// as the clock does.
 class StatusButton : public QPushButton {
 public:
     explicit StatusButton(QWidget* parent)
         : QPushButton(parent)
+        , m_screen(*this, [this](QPainter& painter) {
+            initPainter(&painter);
+            Paint(painter);
+            return true;
+        })
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -115,7 +148,20 @@ protected:
         return done;
     }
 
+    // Asked only while the button paints on screen.
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
     void paintEvent(QPaintEvent*) override
+    {
+        QPoint offset;
+        if (m_screen.Takes(redirected(&offset) != nullptr))
+            return;
+        QPainter painter(this);
+        Paint(painter);
+    }
+
+private:
+    void Paint(QPainter& painter)
     {
         QStyleOptionButton option;
         initStyleOption(&option);
@@ -132,7 +178,6 @@ protected:
             m_features = option.features;
             m_palette = palette().cacheKey();
         }
-        QPainter painter(this);
         painter.drawPixmap(0, 0, m_bevel);
         if (m_styleOnly || !m_ticking.Draw(painter, *this, text(), Look(option))) {
             QStyleOptionButton label = option;
@@ -147,7 +192,6 @@ protected:
         }
     }
 
-private:
     // What of the button's state and features changes how its text looks.
     static quint64 Look(const QStyleOptionButton& option)
     {
@@ -160,6 +204,7 @@ private:
     QStyle::State m_state;
     QStyleOptionButton::ButtonFeatures m_features;
     qint64 m_palette = 0;
+    ScreenPainter m_screen;
 };
 
 } // namespace
@@ -231,7 +276,7 @@ void StatusLine::AddLog()
 
 void StatusLine::AddLabel(int id, int text, const QString& widest)
 {
-    auto* label = new StatusLabel(this);
+    auto* label = new StatusLabel(this, true);
     label->setObjectName(QString::number(id));
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
