@@ -13,11 +13,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +213,72 @@ TEST(PipWren, ServerDialogGetAndFinishAndProgressWindowCancel)
     EXPECT_EQ(info, "File transfer failed!");
     EXPECT_NE(k.WaitPeer(20000), 0) << "C-Kermit saw the error packet";
     EXPECT_FALSE(k.Rig.Desktop.Tones.empty()) << "Cancel beeps";
+    d->pipCleanup(&k.Rig.Host, d);
+    PipSetDisplay(nullptr, nullptr);
+    PipUnloadAll();
+}
+
+TEST(PipWren, ServerDialogSendWithAPatternSendsEveryMatchingFile)
+{
+    // In the server dialog's Send, a pattern typed into the file dialog and OK choose
+    // every matching file of the upload folder; the server gets them all, and no other.
+    KermitLine k;
+    ASSERT_TRUE(k.Ready()) << k.Why();
+    QWidget frame;
+    PipSetDisplay(qApp, &frame);
+    k.Rig.Desktop.OnPump = [] { QCoreApplication::processEvents(); };
+    k.Rig.Refill();
+    std::filesystem::create_directory(k.Rig.Path("pips"));
+    const int slot = PipLoad(InstallPipWren(k.Rig.Path("pips")));
+    ASSERT_GE(slot, 0);
+    PipDescriptor* d = PipSlot(slot);
+    WriteFile(k.Upload("first.txt"), "the first text\n");
+    WriteFile(k.Upload("second.txt"), std::string(5000, 't'));
+    WriteFile(k.Upload("other.bin"), "not a text");
+    ASSERT_TRUE(k.StartPeer({"-i", "-x"}));
+    ASSERT_EQ(d->pipInit(&k.Rig.Host, d), 0);
+    bool typed = false;
+    WhenShown("300", [&typed](QWidget* w) {
+        std::function<void(int)> whenFileDialog = [&typed, &whenFileDialog](int triesLeft) {
+            QTimer::singleShot(10, [&typed, &whenFileDialog, triesLeft] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!files) {
+                    if (triesLeft > 0)
+                        whenFileDialog(triesLeft - 1);
+                    return;
+                }
+                EXPECT_EQ(files->windowTitle(), "Select Upload File(s)");
+                auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+                auto* buttons = files->findChild<QDialogButtonBox*>("buttonBox");
+                QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                if (name)
+                    name->setText("*.txt");
+                if (!name || !open || !open->isEnabled()) {
+                    ADD_FAILURE() << "no name field or no Open button that takes the pattern";
+                    files->reject(); // the dialog must not wait for ever
+                    return;
+                }
+                typed = true;
+                open->click();
+            });
+        };
+        whenFileDialog(200);
+        Click(w, "302");
+        Click(w, "303");
+    });
+    EXPECT_EQ(d->pipCustom(&k.Rig.Host, d), 0);
+    EXPECT_TRUE(typed);
+    EXPECT_GE(k.WaitPeer(20000), 0) << k.Peer.Messages();
+    auto received = [&k](const std::string& lower) {
+        std::string upper = lower;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return std::filesystem::exists(k.PeerFile(lower)) ? ReadFile(k.PeerFile(lower))
+                                                          : ReadFile(k.PeerFile(upper));
+    };
+    EXPECT_EQ(received("first.txt"), "the first text\n");
+    EXPECT_EQ(received("second.txt"), std::string(5000, 't'));
+    EXPECT_FALSE(std::filesystem::exists(k.PeerFile("other.bin")) || std::filesystem::exists(k.PeerFile("OTHER.BIN")));
     d->pipCleanup(&k.Rig.Host, d);
     PipSetDisplay(nullptr, nullptr);
     PipUnloadAll();

@@ -2,15 +2,16 @@
 // it gets its windows, which exist only when the host has a display (a non-null
 // anchor): without one, transfers run without a progress window and the dialogs are
 // refused.
+#include "gui/FileDialogs.h"
 #include "plugins/PipAbi.h"
 #include "plugins/kermit/KermitPlugin.h"
 #include "plugins/kermit/gui/KermitDialogs.h"
 #include "plugins/kermit/gui/KermitProgressWindow.h"
 
-#include <QFileDialog>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,14 @@ __attribute__((visibility("default"))) int pipCustom(PipHost* host, PipDescripto
             ReceiveWithWindow(host, self, name.constData());
     };
     actions.Send = [host, self](QWidget* dialog) {
-        const QStringList files = QFileDialog::getOpenFileNames(dialog, QStringLiteral("Select Upload File(s)"),
-                                                                QString::fromLocal8Bit(host->uploadPath));
-        if (files.isEmpty())
+        // The program's own many-files dialog: OK with a typed pattern ("*.zip")
+        // chooses every matching file of the folder.
+        const std::optional<QStringList> files = yax::gui::RunMultiFileDialog(
+            dialog, QStringLiteral("Select Upload File(s)"), QString::fromLocal8Bit(host->uploadPath));
+        if (!files)
             return;
         std::vector<QByteArray> names;
-        for (const QString& f : files)
+        for (const QString& f : *files)
             names.push_back(f.toLocal8Bit());
         std::vector<char*> list;
         for (QByteArray& n : names)
