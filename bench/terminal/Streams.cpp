@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace yax::bench {
 
@@ -126,8 +127,9 @@ std::string ShortLineStream(std::size_t bytes)
     std::string out;
     out.reserve(bytes + 16);
     while (out.size() < bytes) {
-        const char* word = kWords[random.Below(kWordCount)];
-        out.append(word, 1 + random.Below(3));
+        const std::string_view word = kWords[random.Below(kWordCount)];
+        // One to three letters of the word, never past its end ("at", "of").
+        out.append(word.substr(0, 1 + random.Below(3)));
         out += "\r\n";
     }
     return out;
