@@ -60,6 +60,18 @@ void WhenShown(const char* id, std::function<void(QWidget*)> act, int triesLeft 
     });
 }
 
+// PIPWREN.so loaded through the host on k's line, its windows owned by frame. The
+// program's pump runs the window system's events; so does this one.
+PipDescriptor* LoadWithWindows(KermitLine& k, QWidget& frame)
+{
+    PipSetDisplay(qApp, &frame);
+    k.Rig.Desktop.OnPump = [] { QCoreApplication::processEvents(); };
+    k.Rig.Refill();
+    std::filesystem::create_directory(k.Rig.Path("pips"));
+    const int slot = PipLoad(InstallPipWren(k.Rig.Path("pips")));
+    return slot >= 0 ? PipSlot(slot) : nullptr;
+}
+
 void Click(QWidget* dialog, const char* id)
 {
     auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(id));
@@ -163,14 +175,8 @@ TEST(PipWren, ServerDialogGetAndFinishAndProgressWindowCancel)
     KermitLine k;
     ASSERT_TRUE(k.Ready()) << k.Why();
     QWidget frame;
-    PipSetDisplay(qApp, &frame);
-    // The program's pump runs the window system's events; so does this one.
-    k.Rig.Desktop.OnPump = [] { QCoreApplication::processEvents(); };
-    k.Rig.Refill();
-    std::filesystem::create_directory(k.Rig.Path("pips"));
-    const int slot = PipLoad(InstallPipWren(k.Rig.Path("pips")));
-    ASSERT_GE(slot, 0);
-    PipDescriptor* d = PipSlot(slot);
+    PipDescriptor* d = LoadWithWindows(k, frame);
+    ASSERT_NE(d, nullptr);
 
     // Get in the server dialog asks for the name and fetches the file; Finish: the
     // server acknowledges and ends, the dialog closes.
@@ -225,13 +231,8 @@ TEST(PipWren, ServerDialogSendWithAPatternSendsEveryMatchingFile)
     KermitLine k;
     ASSERT_TRUE(k.Ready()) << k.Why();
     QWidget frame;
-    PipSetDisplay(qApp, &frame);
-    k.Rig.Desktop.OnPump = [] { QCoreApplication::processEvents(); };
-    k.Rig.Refill();
-    std::filesystem::create_directory(k.Rig.Path("pips"));
-    const int slot = PipLoad(InstallPipWren(k.Rig.Path("pips")));
-    ASSERT_GE(slot, 0);
-    PipDescriptor* d = PipSlot(slot);
+    PipDescriptor* d = LoadWithWindows(k, frame);
+    ASSERT_NE(d, nullptr);
     WriteFile(k.Upload("first.txt"), "the first text\n");
     WriteFile(k.Upload("second.txt"), std::string(5000, 't'));
     WriteFile(k.Upload("other.bin"), "not a text");
