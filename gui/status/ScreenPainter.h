@@ -36,10 +36,9 @@ public:
     // window. redirected: the event paints elsewhere (a rendering into a picture).
     bool Takes(bool redirected);
 
+private:
     // The control's window is painted from pictures.
     bool OnScreen() const;
-
-private:
     void Put();
 
     QWidget& m_control;

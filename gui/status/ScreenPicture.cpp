@@ -75,7 +75,6 @@ void ScreenPicture::Release()
     m_connection = nullptr;
     m_window = 0;
     m_gc = 0;
-    m_suitable = false;
 }
 
 bool ScreenPicture::Adopt(quintptr window)
@@ -97,7 +96,6 @@ bool ScreenPicture::Adopt(quintptr window)
     m_gc = xcb_generate_id(m_connection);
     const uint32_t noExposures = 0;
     xcb_create_gc(m_connection, m_gc, m_window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    m_suitable = true;
     return true;
 }
 
@@ -107,7 +105,7 @@ bool ScreenPicture::Put(quintptr window, const QImage& picture)
         return false;
     if (static_cast<uint32_t>(window) != m_window || Connection() != m_connection)
         Adopt(window);
-    if (!m_suitable || xcb_connection_has_error(m_connection))
+    if (!m_gc || xcb_connection_has_error(m_connection))
         return false;
     // A request holds at most the server's maximum length (in 4-byte units), its
     // 24-byte header included; a larger picture goes in bands of rows.

@@ -42,9 +42,8 @@ private:
 
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_window = 0;
-    uint32_t m_gc = 0;
+    uint32_t m_gc = 0; // made only for a window whose pixels are laid out like the pictures
     uint8_t m_depth = 0;
-    bool m_suitable = false;
 };
 
 } // namespace yax::gui
